@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The torvel command's options and the run they describe.
+
+#include <optional>
+#include <string>
+
+#include "format/today.h"
+
+namespace torvel::cli {
+
+enum class Output { Rtf, Text, Html, Json };
+enum class InputKind { Ris, BibTeX };
+
+struct Options {
+  std::string file;
+  std::string outFile;  ///< empty: stdout
+  Output output = Output::Rtf;
+  std::optional<InputKind> from;
+  std::optional<Today> today;  ///< empty: the system clock and LC_TIME
+};
+
+/// RIS or BibTeX: --from, else the extension (.ris, .bib, any case), else the first
+/// non-blank character of the content ("@" means BibTeX).
+InputKind DetectInputKind(const Options& options, std::string_view bytes);
+
+/// Today from the system clock with the month abbreviation of the user's LC_TIME locale.
+Today SystemToday();
+
+/// Parses YYYY-MM-DD into a date with English month names; nothing when malformed.
+std::optional<Today> ParseTodayOption(const std::string& value);
+
+}  // namespace torvel::cli

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// Lenient dates: year, month and day read from free text, and the style's month names.
+
+#include <cstdint>
+
+#include "records/entry.h"
+
+namespace torvel {
+
+/// The first three integers of the text as year, month, day; all 0 when fewer than two.
+void ParseDateParts(TextView text, std::int32_t& year, std::int32_t& month, std::int32_t& day);
+
+/// Year from Y1, else PY: the parsed year when above 0, else the first four characters.
+Text GetYear(const TRisEntry& entry);
+/// Month (day) from Y1, else DA; 0 when none. PY is never read.
+std::int32_t GetMonth(const TRisEntry& entry);
+std::int32_t GetDay(const TRisEntry& entry);
+
+/// "Jan" ... "Dec" ("Sept" for 9) for 1 to 12, else empty.
+TextView MonthName(std::int32_t n);
+
+}  // namespace torvel

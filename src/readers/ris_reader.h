@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The RIS reader: tagged lines into entries.
+
+#include <string>
+#include <string_view>
+
+#include "records/entry.h"
+
+namespace torvel {
+
+/// Empties `list`, reads the file at `fileName` and appends one entry per TY line.
+/// Returns the number of entries. Throws Error when the file cannot be opened or decoded.
+int LoadRIS(const std::string& fileName, EntryList& list);
+
+/// The in-memory twin of LoadRIS: `bytes` are the file's contents.
+int ReadRIS(std::string_view bytes, EntryList& list);
+
+/// The line rules on text already decoded; `list` must be empty.
+int ParseRIS(Text&& text, EntryList& list);
+
+}  // namespace torvel

@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: MIT
+#include "records/entry.h"
+
+#include <limits>
+
+namespace torvel {
+
+namespace {
+constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+// Tags are a few letters; longer lookup keys fall back to a heap copy.
+constexpr std::size_t kInlineKey = 16;
+
+bool IsUpperTrimmed(TextView s) {
+  if (!s.empty() && (IsTrimmable(s.front()) || IsTrimmable(s.back()))) return false;
+  for (char16_t c : s)
+    if (c >= u'a' && c <= u'z') return false;
+  return true;
+}
+}  // namespace
+
+std::uint32_t EntryList::Store(TextView s) {
+  const auto off = static_cast<std::uint32_t>(text_.size());
+  text_.append(s);
+  return off;
+}
+
+void EntryList::Clear() {
+  entries_.clear();
+  fields_.clear();
+  text_.clear();
+  text_.shrink_to_fit();
+  fields_.shrink_to_fit();
+}
+
+TRisEntry& EntryList::Append() {
+  return entries_.emplace_back(TRisEntry(this, static_cast<std::uint32_t>(fields_.size())));
+}
+
+void EntryList::AdoptText(Text&& text) {
+  text_ = std::move(text);
+  // Room for the keys and joined values the reader will add, so appends rarely move the text.
+  text_.reserve(text_.size() + text_.size() / 8 + 64);
+}
+
+std::uint32_t TRisEntry::KeyOffset(TextView tag) {
+  const TextView key = TrimView(tag);
+  if (IsUpperTrimmed(key)) {
+    // A key already stored as text of the list (the RIS reader's tags) is not copied.
+    const TextView store = list_->text_;
+    if (!key.empty() && key.data() >= store.data() && key.data() + key.size() <= store.data() + store.size())
+      return static_cast<std::uint32_t>(key.data() - store.data());
+    return list_->Store(key);
+  }
+  const auto off = list_->Store(key);
+  for (std::size_t i = 0; i < key.size(); ++i) list_->text_[off + i] = UpperAscii(list_->text_[off + i]);
+  return off;
+}
+
+void TRisEntry::AddFieldAt(TextView tag, std::uint32_t offset, std::uint32_t length) {
+  auto& fields = list_->fields_;
+  if (end_ != fields.size()) {
+    // Fields of an entry stay contiguous: an earlier entry that grows moves to the end.
+    const auto newBegin = static_cast<std::uint32_t>(fields.size());
+    for (auto i = begin_; i < end_; ++i) fields.push_back(fields[i]);
+    begin_ = newBegin;
+    end_ = static_cast<std::uint32_t>(fields.size());
+  }
+  const auto keyLen = static_cast<std::uint32_t>(TrimView(tag).size());
+  const auto keyOff = KeyOffset(tag);
+  fields.push_back({keyOff, keyLen, offset, length});
+  ++end_;
+}
+
+void TRisEntry::AddField(TextView tag, TextView value) {
+  auto& text = list_->text_;
+  const TextView store = text;
+  std::uint32_t off;
+  if (!value.empty() && value.data() >= store.data() && value.data() < store.data() + store.size()) {
+    // The value is already text of this list: grow first, then copy by position.
+    const auto from = static_cast<std::size_t>(value.data() - store.data());
+    text.reserve(text.size() + value.size());
+    off = static_cast<std::uint32_t>(text.size());
+    text.append(text, from, value.size());
+  } else {
+    off = list_->Store(value);
+  }
+  AddFieldAt(tag, off, static_cast<std::uint32_t>(value.size()));
+}
+
+std::uint32_t TRisEntry::Find(TextView upperKey, std::uint32_t from) const {
+  const auto& fields = list_->fields_;
+  const TextView store = list_->text_;
+  for (auto i = from; i < end_; ++i) {
+    const auto& f = fields[i];
+    if (f.keyLength == upperKey.size() && store.substr(f.keyOffset, f.keyLength) == upperKey) return i;
+  }
+  return kNone;
+}
+
+namespace {
+struct UpperKey {
+  char16_t inline_[kInlineKey];
+  Text heap;
+  TextView view;
+  explicit UpperKey(TextView tag) {
+    if (tag.size() <= kInlineKey) {
+      for (std::size_t i = 0; i < tag.size(); ++i) inline_[i] = UpperAscii(tag[i]);
+      view = TextView(inline_, tag.size());
+    } else {
+      heap = UpperAscii(tag);
+      view = heap;
+    }
+  }
+};
+}  // namespace
+
+TextView TRisEntry::GetOne(TextView tag) const {
+  const UpperKey key(tag);
+  const auto i = Find(key.view, begin_);
+  if (i == kNone) return {};
+  const auto& f = list_->fields_[i];
+  return TrimView(list_->Slice(f.valueOffset, f.valueLength));
+}
+
+std::vector<TextView> TRisEntry::GetMany(TextView tag) const {
+  const UpperKey key(tag);
+  std::vector<TextView> values;
+  for (auto i = Find(key.view, begin_); i != kNone; i = Find(key.view, i + 1)) {
+    const auto& f = list_->fields_[i];
+    values.push_back(TrimView(list_->Slice(f.valueOffset, f.valueLength)));
+  }
+  return values;
+}
+
+std::size_t TRisEntry::CountOf(TextView tag) const {
+  const UpperKey key(tag);
+  std::size_t n = 0;
+  for (auto i = Find(key.view, begin_); i != kNone; i = Find(key.view, i + 1)) ++n;
+  return n;
+}
+
+bool TRisEntry::ExtendLastValue(TextView key, TextView more) {
+  std::uint32_t last = kNone;
+  for (auto i = Find(key, begin_); i != kNone; i = Find(key, i + 1)) last = i;
+  if (last == kNone) return false;
+  auto& f = list_->fields_[last];
+  auto& text = list_->text_;
+  Text extra;
+  extra.reserve(more.size() + 1);
+  extra.push_back(u' ');
+  extra.append(more);
+  if (f.valueOffset + f.valueLength != text.size()) {
+    // Not at the end of the store: move the value there so it can grow in place.
+    const Text old = text.substr(f.valueOffset, f.valueLength);
+    f.valueOffset = list_->Store(old);
+  }
+  text.append(extra);
+  f.valueLength += static_cast<std::uint32_t>(extra.size());
+  return true;
+}
+
+}  // namespace torvel

@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// TRisEntry (one reference as RIS tags) and EntryList, which owns every entry's text.
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "text/text.h"
+
+namespace torvel {
+
+class EntryList;
+
+/// One reference: tags (trimmed, upper-cased) each with an ordered list of untrimmed values.
+/// The text lives in the owning EntryList; views returned here stay valid until that list
+/// is next changed.
+class TRisEntry {
+ public:
+  /// Stores `value` unchanged under `tag` trimmed and upper-cased, after its earlier values.
+  void AddField(TextView tag, TextView value);
+  /// First value under `tag` upper-cased (not trimmed), trimmed; empty when absent.
+  TextView GetOne(TextView tag) const;
+  /// Every value under `tag`, each trimmed, blanks kept; empty when absent.
+  std::vector<TextView> GetMany(TextView tag) const;
+  /// How many values `tag` holds (GetMany(tag).size() without building it).
+  std::size_t CountOf(TextView tag) const;
+
+  /// Reader hooks. Adds a value that already sits in the list's text (see EntryList::AdoptText).
+  void AddFieldAt(TextView tag, std::uint32_t offset, std::uint32_t length);
+  /// Replaces the last value stored under the exact key `key` by that value, one space and
+  /// `more`. Returns false when no value is stored under `key`.
+  bool ExtendLastValue(TextView key, TextView more);
+
+  /// Calls f(key, rawValue) for every stored value in insertion order (dumps and checks only).
+  template <class F>
+  void ForEachField(F&& f) const;
+
+ private:
+  friend class EntryList;
+  TRisEntry(EntryList* list, std::uint32_t begin) : list_(list), begin_(begin), end_(begin) {}
+  std::uint32_t Find(TextView upperKey, std::uint32_t from) const;
+  std::uint32_t KeyOffset(TextView tag);
+
+  EntryList* list_;
+  std::uint32_t begin_, end_;  // this entry's range in EntryList::fields_
+};
+
+/// The ordered, owning list of the entries of the file read last.
+class EntryList {
+ public:
+  EntryList() = default;
+  EntryList(const EntryList&) = delete;
+  EntryList& operator=(const EntryList&) = delete;
+
+  /// Destroys every entry and releases the text they held.
+  void Clear();
+  /// Appends a new empty entry and returns it; references to earlier entries stay valid.
+  TRisEntry& Append();
+  std::size_t Count() const { return entries_.size(); }
+  const TRisEntry& operator[](std::size_t i) const { return entries_[i]; }
+  TRisEntry& operator[](std::size_t i) { return entries_[i]; }
+  auto begin() const { return entries_.begin(); }
+  auto end() const { return entries_.end(); }
+
+  /// Takes `text` as the start of the list's text store, so a reader can add values that
+  /// are slices of it (TRisEntry::AddFieldAt) without copying. Only valid when empty.
+  void AdoptText(Text&& text);
+  /// The list's text store (for AddFieldAt offsets).
+  TextView StoredText() const { return text_; }
+
+ private:
+  friend class TRisEntry;
+  struct Field {
+    std::uint32_t keyOffset, keyLength, valueOffset, valueLength;
+  };
+  TextView Slice(std::uint32_t off, std::uint32_t len) const { return TextView(text_).substr(off, len); }
+  std::uint32_t Store(TextView s);
+
+  Text text_;
+  std::vector<Field> fields_;
+  std::deque<TRisEntry> entries_;
+};
+
+template <class F>
+void TRisEntry::ForEachField(F&& f) const {
+  for (auto i = begin_; i < end_; ++i) {
+    const auto& fld = list_->fields_[i];
+    f(list_->Slice(fld.keyOffset, fld.keyLength), list_->Slice(fld.valueOffset, fld.valueLength));
+  }
+}
+
+}  // namespace torvel

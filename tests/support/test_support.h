@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// Helpers shared by the test suites: UTF-8 views of texts, fixture files.
+
+#include <ostream>
+#include <string>
+
+#include "text/text.h"
+
+namespace torvel::test {
+
+/// The UTF-8 form of a Text, for EXPECT_EQ messages that read as text.
+std::string U8(TextView s);
+
+/// Contents of a file, read as bytes; fails the test when it cannot be read.
+std::string ReadFixture(const std::string& path);
+
+}  // namespace torvel::test

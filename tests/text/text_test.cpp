@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: MIT
+#include "text/text.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_support.h"
+
+namespace torvel {
+namespace {
+
+TEST(TextRules, TrimRemovesControlsAndSpacesOnlyAtTheEnds) {
+  EXPECT_EQ(Trim(u" \t\r\n a b \x01\x1f"), u"a b");
+  EXPECT_EQ(Trim(u"\u00A0x\u00A0"), u"\u00A0x\u00A0");  // no-break space stays
+  EXPECT_EQ(Trim(u"   "), u"");
+  EXPECT_EQ(Trim(u""), u"");
+}
+
+TEST(TextRules, CaseChangesOnlyAsciiLetters) {
+  EXPECT_EQ(UpperAscii(u"abz-é-ü"), u"ABZ-é-ü");
+  EXPECT_EQ(LowerAscii(u"ABZ-É"), u"abz-É");
+  EXPECT_TRUE(SameTextAscii(u"Article", u"aRTICLE"));
+  EXPECT_FALSE(SameTextAscii(u"article", u"article "));
+  EXPECT_FALSE(SameTextAscii(u"é", u"É"));
+}
+
+TEST(TextRules, FindAndCopyCountFromOne) {
+  EXPECT_EQ(Find(u"--", u"12--19"), 3u);
+  EXPECT_EQ(Find(u"x", u"abc"), 0u);
+  EXPECT_EQ(Find(u"A", u"abc"), 0u);  // case-sensitive
+  EXPECT_EQ(Copy(u"abcdef", 2, 3), u"bcd");
+  EXPECT_EQ(Copy(u"abc", 2, 10), u"bc");  // clipped
+  EXPECT_EQ(Copy(u"abc", 5, 1), u"");
+}
+
+TEST(TextRules, IntegerConversion) {
+  struct Row {
+    const char* label;
+    std::u16string input;
+    std::optional<std::int32_t> expected;
+  };
+  const Row rows[] = {
+      {"plain", u"42", 42},
+      {"leading zeros", u"0007", 7},
+      {"leading spaces", u"   12", 12},
+      {"plus", u"+5", 5},
+      {"minus", u"-5", -5},
+      {"int32 max", u"2147483647", 2147483647},
+      {"int32 min", u"-2147483648", INT32_MIN},
+      {"above max", u"2147483648", std::nullopt},
+      {"below min", u"-2147483649", std::nullopt},
+      {"dollar hex", u"$1F", 31},
+      {"x hex", u"x0a", 10},
+      {"X hex", u"XFF", 255},
+      {"0x hex", u"0x0a", 10},
+      {"0X hex", u"0XfF", 255},
+      {"hex all ones is -1", u"$FFFFFFFF", -1},
+      {"hex above 32 bits", u"$100000000", std::nullopt},
+      {"negated hex", u"-$10", -16},
+      {"negated all ones", u"-$FFFFFFFF", 1},
+      {"empty", u"", std::nullopt},
+      {"spaces only", u"   ", std::nullopt},
+      {"sign only", u"-", std::nullopt},
+      {"prefix only", u"$", std::nullopt},
+      {"0x only", u"0x", std::nullopt},
+      {"two signs", u"+-1", std::nullopt},
+      {"trailing space", u"12 ", std::nullopt},
+      {"tab before", u"\t12", std::nullopt},
+      {"letters after", u"12a", std::nullopt},
+      {"hex digits in decimal", u"1f", std::nullopt},
+      {"space after sign", u"- 1", std::nullopt},
+      {"range", u"1-2", std::nullopt},
+      {"many leading zeros", u"000000000000000000001", 1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    EXPECT_EQ(TryStrToInt(row.input), row.expected);
+  }
+  EXPECT_EQ(StrToIntDef(u"x", 0), 0);
+  EXPECT_EQ(StrToIntDef(u"x", -7), -7);
+}
+
+TEST(TextRules, IntegersAsText) {
+  EXPECT_EQ(IntToText(0), u"0");
+  EXPECT_EQ(IntToText(-120), u"-120");
+  EXPECT_EQ(IntToText(INT32_MIN), u"-2147483648");
+  EXPECT_EQ(TwoDigits(5), u"05");
+  EXPECT_EQ(TwoDigits(12), u"12");
+  EXPECT_EQ(TwoDigits(123), u"123");
+  EXPECT_EQ(TwoDigits(0), u"00");
+  EXPECT_EQ(TwoDigits(-5), u"-05");
+}
+
+TEST(TextRules, ReplaceAllIsLeftToRightAndDoesNotRescan) {
+  EXPECT_EQ(ReplaceAll(u"a  b   c", u"  ", u" "), u"a b  c");
+  EXPECT_EQ(ReplaceAll(u"aaa", u"a", u"aa"), u"aaaaaa");
+  EXPECT_EQ(ReplaceAll(u"2020/05/17", u"/", u" "), u"2020 05 17");
+  EXPECT_EQ(ReplaceAll(u"Aa", u"a", u"b"), u"Ab");
+}
+
+TEST(TextRules, SplitWordsAtSpacesOnly) {
+  const auto words = SplitWords(u"  Jane\tQ.   Public ");
+  ASSERT_EQ(words.size(), 2u);
+  EXPECT_EQ(words[0], u"Jane\tQ.");
+  EXPECT_EQ(words[1], u"Public");
+  EXPECT_TRUE(SplitWords(u"   ").empty());
+}
+
+TEST(TextRules, Utf8RoundTripAtTheEdges) {
+  const std::u16string s = u"Dvořák 中 \U0001F600";
+  EXPECT_EQ(FromUtf8(ToUtf8(s)), s);
+  EXPECT_EQ(ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
+}
+
+}  // namespace
+}  // namespace torvel
