@@ -1,11 +1,49 @@
 // SPDX-License-Identifier: MIT
 #include "readers/ris_reader.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "text/error.h"
 #include "text/file.h"
 #include "text/utf8.h"
 
 namespace torvel {
+
+namespace {
+
+// Position of the first CR or LF at or after `i`, or `n`. Four code units are tested at a
+// time for any unit below 14; only such a group (rare outside line ends) is looked at unit
+// by unit.
+std::size_t FindLineEnd(const char16_t* s, std::size_t i, std::size_t n) {
+  constexpr std::uint64_t kLanes = 0x0001000100010001ull;
+  constexpr std::uint64_t kHigh = 0x8000800080008000ull;
+  for (;;) {
+    while (i + 4 <= n) {
+      std::uint64_t w;
+      std::memcpy(&w, s + i, sizeof w);
+      if (((w - kLanes * 14) & ~w & kHigh) != 0) break;
+      i += 4;
+    }
+    const std::size_t stop = i + 4 < n ? i + 4 : n;
+    for (; i < stop; ++i)
+      if (s[i] == u'\n' || s[i] == u'\r') return i;
+    if (i >= n) return n;
+  }
+}
+
+// The tag-line shape: two characters of any kind, two spaces (not tabs), a hyphen. A line of
+// exactly these five characters counts too, with an empty value: editors that strip trailing
+// blanks write "ER  -" and "TY  -" this way.
+bool IsTagLine(TextView line) {
+  return line.size() >= 5 && line[2] == u' ' && line[3] == u' ' && line[4] == u'-';
+}
+
+bool IsTag(TextView tag, char16_t a, char16_t b) {
+  return UpperAscii(tag[0]) == a && UpperAscii(tag[1]) == b;
+}
+
+}  // namespace
 
 int LoadRIS(const std::string& fileName, EntryList& list) {
   list.Clear();
@@ -14,9 +52,55 @@ int LoadRIS(const std::string& fileName, EntryList& list) {
 
 int ReadRIS(std::string_view bytes, EntryList& list) {
   list.Clear();
-  return ParseRIS(DecodeUtf8OrThrow(bytes), list);
+  // Room for the keys and joined values the list adds after the file's text, so adopting
+  // the text below does not copy it again.
+  Text text;
+  text.reserve(bytes.size() + bytes.size() / 8 + 64);
+  if (!DecodeUtf8(bytes, text)) throw Error(std::string(kDecodeErrorMessage));
+  return ParseRIS(std::move(text), list);
 }
 
-int ParseRIS(Text&& /*text*/, EntryList& list) { return static_cast<int>(list.Count()); }
+int ParseRIS(Text&& text, EntryList& list) {
+  const std::size_t size = text.size();
+  // Values stay slices of the file's text; only joined values and lower-case keys are copied.
+  list.AdoptText(std::move(text));
+
+  TRisEntry* open = nullptr;
+  // The last tag line's tag upper-cased but not trimmed. Keys are stored trimmed, so a tag
+  // with a blank or control character ("A " of a one-letter tag) matches no key, and the
+  // continuation lines after it are dropped without a search.
+  char16_t currentTag[2] = {};
+  bool canExtend = false;
+  std::size_t pos = 0;
+  while (pos < size) {
+    // Fetched on every line: adding keys and joined values may move the store.
+    const char16_t* base = list.StoredText().data();
+    const std::size_t end = FindLineEnd(base, pos, size);
+    const TextView line(base + pos, end - pos);
+    pos = end;
+    if (pos < size) pos += (base[pos] == u'\r' && pos + 1 < size && base[pos + 1] == u'\n') ? 2 : 1;
+
+    if (IsTagLine(line)) {
+      const TextView tag = line.substr(0, 2);
+      // Decided before AddFieldAt, which may move the text `tag` points into.
+      const bool endsRecord = IsTag(tag, u'E', u'R');
+      if (IsTag(tag, u'T', u'Y')) open = &list.Append();
+      if (open != nullptr) {
+        currentTag[0] = UpperAscii(tag[0]);
+        currentTag[1] = UpperAscii(tag[1]);
+        canExtend = !IsTrimmable(tag[0]) && !IsTrimmable(tag[1]);
+        const TextView value = TrimView(line.substr(5));
+        open->AddFieldAt(tag, static_cast<std::uint32_t>(value.data() - base),
+                         static_cast<std::uint32_t>(value.size()));
+      }
+      if (endsRecord) open = nullptr;
+      continue;
+    }
+    // Blank lines neither end a value nor close the entry; other lines continue the value.
+    const TextView more = TrimView(line);
+    if (open != nullptr && canExtend && !more.empty()) open->ExtendLastValue(TextView(currentTag, 2), more);
+  }
+  return static_cast<int>(list.Count());
+}
 
 }  // namespace torvel

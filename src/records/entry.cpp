@@ -140,22 +140,34 @@ std::size_t TRisEntry::CountOf(TextView tag) const {
 }
 
 bool TRisEntry::ExtendLastValue(TextView key, TextView more) {
-  std::uint32_t last = kNone;
-  for (auto i = Find(key, begin_); i != kNone; i = Find(key, i + 1)) last = i;
-  if (last == kNone) return false;
-  auto& f = list_->fields_[last];
+  // Searched from the end: the reader extends the value it added last, so a record of many
+  // values with many continuation lines stays linear.
+  auto& fields = list_->fields_;
   auto& text = list_->text_;
-  Text extra;
-  extra.reserve(more.size() + 1);
-  extra.push_back(u' ');
-  extra.append(more);
+  const TextView store = text;
+  std::uint32_t last = kNone;
+  for (auto i = end_; i > begin_ && last == kNone; --i) {
+    const auto& k = fields[i - 1];
+    if (k.keyLength == key.size() && store.substr(k.keyOffset, k.keyLength) == key) last = i - 1;
+  }
+  if (last == kNone) return false;
+  auto& f = fields[last];
+  // `more` may be text of this list (the RIS reader's lines), which growing the store moves:
+  // such text is copied by position, without a temporary.
+  const bool inStore = !more.empty() && more.data() >= store.data() && more.data() < store.data() + store.size();
+  const auto moreOffset = inStore ? static_cast<std::size_t>(more.data() - store.data()) : 0;
   if (f.valueOffset + f.valueLength != text.size()) {
     // Not at the end of the store: move the value there so it can grow in place.
-    const Text old = text.substr(f.valueOffset, f.valueLength);
-    f.valueOffset = list_->Store(old);
+    const auto newOffset = static_cast<std::uint32_t>(text.size());
+    text.append(text, f.valueOffset, f.valueLength);
+    f.valueOffset = newOffset;
   }
-  text.append(extra);
-  f.valueLength += static_cast<std::uint32_t>(extra.size());
+  text.push_back(u' ');
+  if (inStore)
+    text.append(text, moreOffset, more.size());
+  else
+    text.append(more);
+  f.valueLength += static_cast<std::uint32_t>(more.size() + 1);
   return true;
 }
 
