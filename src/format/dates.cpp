@@ -1,14 +1,132 @@
 // SPDX-License-Identifier: MIT
 #include "format/dates.h"
 
+#include <array>
+
 namespace torvel {
 
-void ParseDateParts(TextView, std::int32_t& year, std::int32_t& month, std::int32_t& day) {
-  year = month = day = 0;
+namespace {
+
+constexpr std::array<TextView, 13> kMonthNames = {u"",    u"Jan", u"Feb", u"Mar", u"Apr",
+                                                  u"May", u"Jun", u"Jul", u"Aug", u"Sept",
+                                                  u"Oct", u"Nov", u"Dec"};
+
+// Writes the text with "/", "-" and "." made spaces and every run of spaces made one space into
+// `out` (which holds at least text.size() units) and returns the trimmed result.
+TextView NormaliseDate(TextView text, char16_t* out) {
+  std::size_t n = 0;
+  for (char16_t c : text) {
+    if (c == u'/' || c == u'-' || c == u'.') c = u' ';
+    if (c == u' ' && n > 0 && out[n - 1] == u' ') continue;
+    out[n++] = c;
+  }
+  return TrimView(TextView(out, n));
 }
-Text GetYear(const TRisEntry&) { return {}; }
-std::int32_t GetMonth(const TRisEntry&) { return 0; }
-std::int32_t GetDay(const TRisEntry&) { return 0; }
-TextView MonthName(std::int32_t) { return {}; }
+
+// The next token of space-delimited text with double-quote quoting, starting at `pos`. A quoted
+// token whose content held a doubled quote stands for text with a quote in it, which is never a
+// number: it is marked as no candidate instead of building its unquoted text.
+struct Token {
+  TextView text;
+  bool candidate;
+};
+
+Token NextToken(TextView s, std::size_t& pos) {
+  if (s[pos] != u'"') {
+    const std::size_t start = pos;
+    while (pos < s.size() && s[pos] != u' ') ++pos;
+    const TextView token = s.substr(start, pos - start);
+    if (pos < s.size()) ++pos;  // the delimiter
+    return {token, true};
+  }
+  const std::size_t start = ++pos;
+  bool doubled = false;
+  for (;;) {
+    const std::size_t quote = s.find(u'"', pos);
+    if (quote == TextView::npos) {  // unclosed: the rest of the text, spaces included
+      pos = s.size();
+      return {s.substr(start), !doubled};
+    }
+    if (quote + 1 < s.size() && s[quote + 1] == u'"') {
+      doubled = true;
+      pos = quote + 2;
+      continue;
+    }
+    pos = quote + 1;
+    // Characters after the closing quote up to the next space form a token of their own.
+    if (pos < s.size() && s[pos] == u' ') ++pos;
+    return {s.substr(start, quote - start), !doubled};
+  }
+}
+
+TextView DateText(const TRisEntry& entry, TextView fallbackTag) {
+  const TextView y1 = entry.GetOne(u"Y1");
+  return y1.empty() ? entry.GetOne(fallbackTag) : y1;
+}
+
+}  // namespace
+
+void ParseDateParts(TextView text, std::int32_t& year, std::int32_t& month, std::int32_t& day) {
+  year = month = day = 0;
+  // Dates are short; a stack buffer keeps this free of allocations for them.
+  std::array<char16_t, 64> local;
+  Text heap;
+  char16_t* buffer = local.data();
+  if (text.size() > local.size()) {
+    heap.resize(text.size());
+    buffer = heap.data();
+  }
+  const TextView s = NormaliseDate(text, buffer);
+  std::int32_t parts[3] = {0, 0, 0};
+  int found = 0;
+  std::size_t pos = 0;
+  while (pos < s.size() && found < 3) {
+    const Token token = NextToken(s, pos);
+    if (!token.candidate) continue;
+    if (const auto value = TryStrToInt(token.text)) parts[found++] = *value;
+  }
+  if (found < 2) return;  // a lone number is not a date
+  year = parts[0];
+  month = parts[1];
+  day = parts[2];
+}
+
+void AppendYear(Text& out, const TRisEntry& entry) {
+  const TextView text = DateText(entry, u"PY");
+  if (text.empty()) return;
+  std::int32_t year, month, day;
+  ParseDateParts(text, year, month, day);
+  if (year > 0) {
+    AppendInt(out, year);
+  } else {
+    out.append(text.substr(0, 4));  // a bare year, or text that holds no usable date
+  }
+}
+
+Text GetYear(const TRisEntry& entry) {
+  Text r;
+  AppendYear(r, entry);
+  return r;
+}
+
+std::int32_t GetMonth(const TRisEntry& entry) {
+  const TextView text = DateText(entry, u"DA");
+  if (text.empty()) return 0;
+  std::int32_t year, month, day;
+  ParseDateParts(text, year, month, day);
+  return month;
+}
+
+std::int32_t GetDay(const TRisEntry& entry) {
+  const TextView text = DateText(entry, u"DA");
+  if (text.empty()) return 0;
+  std::int32_t year, month, day;
+  ParseDateParts(text, year, month, day);
+  return day;
+}
+
+TextView MonthName(std::int32_t n) {
+  return (n >= 1 && n <= 12) ? kMonthNames[static_cast<std::size_t>(n)] : TextView{};
+}
 
 }  // namespace torvel

@@ -13,6 +13,7 @@ void ParseDateParts(TextView text, std::int32_t& year, std::int32_t& month, std:
 
 /// Year from Y1, else PY: the parsed year when above 0, else the first four characters.
 Text GetYear(const TRisEntry& entry);
+void AppendYear(Text& out, const TRisEntry& entry);
 /// Month (day) from Y1, else DA; 0 when none. PY is never read.
 std::int32_t GetMonth(const TRisEntry& entry);
 std::int32_t GetDay(const TRisEntry& entry);

@@ -11,7 +11,7 @@ namespace torvel {
 /// "Jane Q. Public" gives "Public, Jane Q."; a name with a comma comes back trimmed, unchanged.
 Text InvertName(TextView name);
 
-/// RTF: the family name in bold capitals, then " (" initials ")" when there are initials.
+/// RTF: the family name in bold capitals (Unicode case mapping), then " (" initials ")" if any.
 Text FormatPersonName(TextView name);
 void AppendPersonName(Text& out, TextView name);
 

@@ -25,11 +25,16 @@ TextView EditorMark();
 
 /// The number followed by its English suffix: 1st, 2nd, 3rd, 11th, 21st; 0 and negatives get "th".
 Text Ordinal(std::int32_t n);
+void AppendOrdinal(Text& out, std::int32_t n);
 
 /// Start, "-", and the end without the leading characters it shares with the start (both trimmed).
 Text PageRange(TextView start, TextView end);
+void AppendPageRange(Text& out, TextView start, TextView end);
 
 /// "p" + range, else total + "p.", else "p" + start, else empty (plain text, unescaped).
 Text FormatPages(TextView start, TextView end, TextView total);
+void AppendFormatPages(Text& out, TextView start, TextView end, TextView total);
+/// FormatPages escaped for RTF, appended without building the plain text first.
+void AppendRtfPages(Text& out, TextView start, TextView end, TextView total);
 
 }  // namespace torvel

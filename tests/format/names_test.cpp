@@ -1,2 +1,113 @@
 // SPDX-License-Identifier: MIT
+#include "format/names.h"
+
 #include <gtest/gtest.h>
+
+#include "support/test_support.h"
+
+namespace torvel {
+namespace {
+
+using test::U8;
+
+struct Row {
+  const char* label;
+  Text input;
+  Text expected;
+};
+
+TEST(Names, InvertNamePutsTheLastWordFirst) {
+  const Row rows[] = {
+      {"given names first", u"Jane Q. Public", u"Public, Jane Q."},
+      {"runs of spaces and blanks at the ends", u"  Jane   Q.  Public \t", u"Public, Jane Q."},
+      {"already inverted", u"Public, Jane Q.", u"Public, Jane Q."},
+      {"any comma leaves it untouched", u"Public,Jane", u"Public,Jane"},
+      {"inverted, trimmed", u" Public ,  Jane ", u"Public ,  Jane"},
+      {"one word", u"Plato", u"Plato"},
+      {"last word is always the family name", u"Juan de la Cruz", u"Cruz, Juan de la"},
+      {"corporate name ending in a comma", u"World Health Organization,",
+       u"World Health Organization,"},
+      {"tab is no word break", u"Jane\tQ. Public", u"Public, Jane\tQ."},
+      {"given part trimmed after joining", u"Ann \t Public", u"Public, Ann"},
+      {"empty", u"", u""},
+      {"all blank", u" \t ", u""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    EXPECT_EQ(U8(InvertName(row.input)), U8(row.expected));
+  }
+}
+
+TEST(Names, FormatPersonNameGivesBoldCapitalsAndInitials) {
+  Text loneSurrogate = u"x, y";
+  loneSurrogate[0] = 0xD800;  // a high surrogate with no low one passes through unchanged
+  const Row rows[] = {
+      {"given names first", u"Jane Q. Public", u"\\b PUBLIC\\b0  (J Q)"},
+      {"family first", u"Public, Jane Q.", u"\\b PUBLIC\\b0  (J Q)"},
+      {"lower case", u"public, jane", u"\\b PUBLIC\\b0  (J)"},
+      {"hyphenated given name is one initial", u"Jean-Paul Sartre", u"\\b SARTRE\\b0  (J)"},
+      {"particles kept in a family-first name", u"de la Cruz, Juan", u"\\b DE LA CRUZ\\b0  (J)"},
+      {"particles become initials otherwise", u"Juan de la Cruz", u"\\b CRUZ\\b0  (J D L)"},
+      {"one word", u"Plato", u"\\b PLATO\\b0 "},
+      {"family name and comma only", u"Public,", u"\\b PUBLIC\\b0 "},
+      {"corporate name ending in a comma", u"World Health Organization,",
+       u"\\b WORLD HEALTH ORGANIZATION\\b0 "},
+      {"empty family name", u", Jane", u" (J)"},
+      {"further commas stay in the given part", u"Public, Jr., Jane", u"\\b PUBLIC\\b0  (J J)"},
+      // Family names and initials use full simple case mapping, unlike every other upper-casing.
+      {"umlaut upper-cased", u"Müller, Hans", u"\\b MÜLLER\\b0  (H)"},
+      {"accented initial upper-cased", u"Durand, élodie", u"\\b DURAND\\b0  (É)"},
+      {"other scripts", u"Ærø, ñandú", u"\\b ÆRØ\\b0  (Ñ)"},
+      {"simple mapping keeps the length of sharp s", u"Straße, ß", u"\\b STRAßE\\b0  (ß)"},
+      {"dotless i without a locale", u"ışık, i", u"\\b IŞIK\\b0  (I)"},
+      {"surrogate pairs are one character", u"\U00010428\U0001042F, \U00010428x",
+       u"\\b \U00010400\U00010407\\b0  (\U00010400)"},
+      {"lone surrogate", loneSurrogate, Text(u"\\b ") + loneSurrogate.substr(0, 1) + u"\\b0  (Y)"},
+      {"brace initial escaped", u"Public, {Jane}", u"\\b PUBLIC\\b0  (\\{)"},
+      {"braces in the family name escaped", u"{Barnes}, Jo", u"\\b \\{BARNES\\}\\b0  (J)"},
+      {"initial of punctuation", u"Public, \"Jane\"", u"\\b PUBLIC\\b0  (\")"},
+      {"family name from a last word starting with a tab", u"Jane \tPublic",
+       u"\\b PUBLIC\\b0  (J)"},
+      {"control initial trimmed at the end", u"Public, Jane \x01x", u"\\b PUBLIC\\b0  (J)"},
+      {"control initial kept inside", u"Public, Jane \x01x Quincy", u"\\b PUBLIC\\b0  (J \x01 Q)"},
+      {"empty", u"", u""},
+      {"all blank", u"   ", u""},
+      {"comma only", u",", u""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    EXPECT_EQ(U8(FormatPersonName(row.input)), U8(row.expected));
+  }
+}
+
+TEST(Names, FormatNameListJoinsWithCommasAndAnd) {
+  struct ListRow {
+    const char* label;
+    std::vector<TextView> names;
+    Text expected;
+  };
+  const ListRow rows[] = {
+      {"none", {}, u""},
+      {"one", {u"Jane Q. Public"}, u"\\b PUBLIC\\b0  (J Q)"},
+      {"two", {u"Jane Q. Public", u"Richard Roe"}, u"\\b PUBLIC\\b0  (J Q) and \\b ROE\\b0  (R)"},
+      {"three with a serial comma",
+       {u"Jane Q. Public", u"Richard Roe", u"John Doe"},
+       u"\\b PUBLIC\\b0  (J Q), \\b ROE\\b0  (R), and \\b DOE\\b0  (J)"},
+      {"four",
+       {u"A B", u"C D", u"E F", u"G H"},
+       u"\\b B\\b0  (A), \\b D\\b0  (C), \\b F\\b0  (E), and \\b H\\b0  (G)"},
+      {"name without initials", {u"Plato", u"Richard Roe"}, u"\\b PLATO\\b0  and \\b ROE\\b0  (R)"},
+      {"empty name keeps its separator", {u"Jane Q. Public", u""}, u"\\b PUBLIC\\b0  (J Q) and "},
+      {"empty name in the middle", {u"A B", u"", u"C D"}, u"\\b B\\b0  (A), , and \\b D\\b0  (C)"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    EXPECT_EQ(U8(FormatNameList(row.names)), U8(row.expected));
+    Text appended = u"x";
+    AppendNameList(appended, row.names);
+    EXPECT_EQ(U8(appended), U8(u"x" + row.expected));
+  }
+}
+
+}  // namespace
+}  // namespace torvel
