@@ -6,9 +6,9 @@ set(TORVEL_PACKAGING_SOURCE ${PROJECT_SOURCE_DIR}/packaging)
 set(TORVEL_PACKAGING_BINARY ${PROJECT_BINARY_DIR}/packaging)
 set(TORVEL_ICON_SIZES 16 32 48 64 128 256)
 
-# The desktop entry and the icons only make sense with the window they launch.
+# The desktop entry and the icons only make sense with the window they launch (which
+# src/ui installs, as src/cli installs torvel).
 if(TARGET torvel-gui)
-  install(TARGETS torvel-gui RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${TORVEL_PACKAGING_SOURCE}/torvel-gui.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${TORVEL_PACKAGING_SOURCE}/icons/torvel.svg
@@ -43,11 +43,13 @@ set(CPACK_PACKAGE_CONTACT "TORVEL team")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
   "format RIS and BibTeX bibliographies as TORVEL reference lists")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Turns a bibliography file (RIS or BibTeX) into a numbered list of references in the TORVEL \
-citation style: bold upper-case family names with initials, italic book, journal and proceedings \
-titles, and the style's exact punctuation. The command torvel writes the list as RTF, plain text \
-or HTML; the desktop window torvel-gui shows it as rich text to copy or to save as RTF.")
+# Line breaks kept: Debian shows the long description as written.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Turns a bibliography file (RIS or BibTeX) into a numbered list of references"
+  "in the TORVEL citation style: bold upper-case family names with initials,"
+  "italic book, journal and proceedings titles, and the style's exact punctuation."
+  "The command torvel writes the list as RTF, plain text or HTML; the desktop"
+  "window torvel-gui shows it as rich text to copy or to save as RTF.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 
