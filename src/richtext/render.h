@@ -8,10 +8,12 @@
 
 namespace torvel {
 
-/// One line per paragraph, each ending in "\n".
+/// One line per paragraph, each ending in "\n"; a line break inside a paragraph (U+2028)
+/// becomes "\n" too, and a lone surrogate U+FFFD.
 std::string RenderPlainText(const RichDocument& doc);
 
-/// A standalone UTF-8 HTML page, one <p> per paragraph with <b>, <i>, <u>; all text escaped.
+/// A standalone UTF-8 HTML page: one <p> per paragraph with <b>, <i> and <u>, spaces kept
+/// as typed (pre-wrap), U+2028 as <br>; "&", "<", ">", quotes and control characters escaped.
 std::string RenderHtml(const RichDocument& doc);
 
 }  // namespace torvel

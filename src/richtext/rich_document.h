@@ -8,6 +8,7 @@
 
 namespace torvel {
 
+/// Character formatting of a run; equal formats of neighbouring runs merge when read.
 struct RunFormat {
   bool bold = false, italic = false, underline = false;
   int font = 0;        ///< number in the font table
@@ -22,17 +23,20 @@ struct Run {
   friend bool operator==(const Run&, const Run&) = default;
 };
 
+/// One paragraph; an empty paragraph has no runs.
 struct Paragraph {
   std::vector<Run> runs;
   friend bool operator==(const Paragraph&, const Paragraph&) = default;
 };
 
+/// One font of the font table: its number (as in \fN) and name (without the ";").
 struct FontEntry {
   int number = 0;
   Text name;
   friend bool operator==(const FontEntry&, const FontEntry&) = default;
 };
 
+/// The whole document; `defaultFont` is the \deff number that \plain returns to.
 struct RichDocument {
   std::vector<FontEntry> fonts;
   int defaultFont = 0;

@@ -9,11 +9,18 @@
 
 namespace torvel {
 
+/// Groups nested deeper than this are still matched brace for brace, but their content
+/// is skipped: the property stack never grows past it.
+inline constexpr int kMaxRtfGroupDepth = 1000;
+
 /// The document of `bytes`, or nothing when they do not begin with "{\rtf".
-/// Never throws; malformed input gives what can be read, bounded in depth and memory.
+/// Never throws; malformed input gives what can be read, in time and memory linear in its size.
+/// Reading stops at the brace that closes the outermost group; text after the last \par is a
+/// final paragraph only when it is not empty.
 std::optional<RichDocument> ReadRtf(std::string_view bytes);
 
-/// `bytes` as plain text in cp1252, one paragraph per line (the fallback for non-RTF).
+/// `bytes` as plain text in cp1252, one paragraph per line (CR LF, LF or CR), in the default
+/// format (the fallback for non-RTF); a final line break adds no empty paragraph.
 RichDocument ReadPlainText(std::string_view bytes);
 
 }  // namespace torvel
