@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev libgl-dev
   libclang-rt-14-dev
   pandoc xvfb xauth
-  dpkg-dev desktop-file-utils man-db
+  dpkg-dev desktop-file-utils groff-base
 )
 
 missing=()
