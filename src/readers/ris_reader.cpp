@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "readers/ris_reader.h"
 
+#include <bit>
 #include <cstdint>
-#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "text/error.h"
 #include "text/file.h"
@@ -12,24 +16,29 @@ namespace torvel {
 
 namespace {
 
-// Position of the first CR or LF at or after `i`, or `n`. Four code units are tested at a
-// time for any unit below 14; only such a group (rare outside line ends) is looked at unit
-// by unit.
+// Position of the first CR or LF at or after `i`, or `n`. Lines average a few dozen code
+// units, so eight are compared at a time where the processor allows.
 std::size_t FindLineEnd(const char16_t* s, std::size_t i, std::size_t n) {
-  constexpr std::uint64_t kLanes = 0x0001000100010001ull;
-  constexpr std::uint64_t kHigh = 0x8000800080008000ull;
-  for (;;) {
-    while (i + 4 <= n) {
-      std::uint64_t w;
-      std::memcpy(&w, s + i, sizeof w);
-      if (((w - kLanes * 14) & ~w & kHigh) != 0) break;
-      i += 4;
-    }
-    const std::size_t stop = i + 4 < n ? i + 4 : n;
-    for (; i < stop; ++i)
-      if (s[i] == u'\n' || s[i] == u'\r') return i;
-    if (i >= n) return n;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi16(u'\n');
+  const __m128i cr = _mm_set1_epi16(u'\r');
+  for (; i + 8 <= n; i += 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const auto hits = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(units, lf), _mm_cmpeq_epi16(units, cr))));
+    if (hits != 0) return i + static_cast<std::size_t>(std::countr_zero(hits)) / 2;
   }
+#endif
+  for (; i < n; ++i)
+    if (s[i] == u'\n' || s[i] == u'\r') return i;
+  return n;
+}
+
+// TrimView for the reader's hot path, inlined.
+TextView TrimLine(const char16_t* begin, const char16_t* end) {
+  while (begin < end && IsTrimmable(*begin)) ++begin;
+  while (end > begin && IsTrimmable(end[-1])) --end;
+  return TextView(begin, static_cast<std::size_t>(end - begin));
 }
 
 // The tag-line shape: two characters of any kind, two spaces (not tabs), a hyphen. A line of
@@ -89,7 +98,7 @@ int ParseRIS(Text&& text, EntryList& list) {
         currentTag[0] = UpperAscii(tag[0]);
         currentTag[1] = UpperAscii(tag[1]);
         canExtend = !IsTrimmable(tag[0]) && !IsTrimmable(tag[1]);
-        const TextView value = TrimView(line.substr(5));
+        const TextView value = TrimLine(line.data() + 5, line.data() + line.size());
         open->AddFieldAt(tag, static_cast<std::uint32_t>(value.data() - base),
                          static_cast<std::uint32_t>(value.size()));
       }
@@ -97,7 +106,7 @@ int ParseRIS(Text&& text, EntryList& list) {
       continue;
     }
     // Blank lines neither end a value nor close the entry; other lines continue the value.
-    const TextView more = TrimView(line);
+    const TextView more = TrimLine(line.data(), line.data() + line.size());
     if (open != nullptr && canExtend && !more.empty()) open->ExtendLastValue(TextView(currentTag, 2), more);
   }
   return static_cast<int>(list.Count());

@@ -10,11 +10,10 @@ constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 // Tags are a few letters; longer lookup keys fall back to a heap copy.
 constexpr std::size_t kInlineKey = 16;
 
-bool IsUpperTrimmed(TextView s) {
-  if (!s.empty() && (IsTrimmable(s.front()) || IsTrimmable(s.back()))) return false;
+bool HasLowerAscii(TextView s) {
   for (char16_t c : s)
-    if (c >= u'a' && c <= u'z') return false;
-  return true;
+    if (c >= u'a' && c <= u'z') return true;
+  return false;
 }
 }  // namespace
 
@@ -38,13 +37,15 @@ TRisEntry& EntryList::Append() {
 
 void EntryList::AdoptText(Text&& text) {
   text_ = std::move(text);
-  // Room for the keys and joined values the reader will add, so appends rarely move the text.
+  // Room for the keys and joined values the reader will add, so appends rarely move the text,
+  // and for about one value per 16 code units (RIS lines average some 20): growing the field
+  // table from empty would copy it and touch twice its memory. Untouched room costs no pages.
   text_.reserve(text_.size() + text_.size() / 8 + 64);
+  fields_.reserve(text_.size() / 16);
 }
 
-std::uint32_t TRisEntry::KeyOffset(TextView tag) {
-  const TextView key = TrimView(tag);
-  if (IsUpperTrimmed(key)) {
+std::uint32_t TRisEntry::KeyOffset(TextView key) {
+  if (!HasLowerAscii(key)) {
     // A key already stored as text of the list (the RIS reader's tags) is not copied.
     const TextView store = list_->text_;
     if (!key.empty() && key.data() >= store.data() && key.data() + key.size() <= store.data() + store.size())
@@ -65,9 +66,9 @@ void TRisEntry::AddFieldAt(TextView tag, std::uint32_t offset, std::uint32_t len
     begin_ = newBegin;
     end_ = static_cast<std::uint32_t>(fields.size());
   }
-  const auto keyLen = static_cast<std::uint32_t>(TrimView(tag).size());
-  const auto keyOff = KeyOffset(tag);
-  fields.push_back({keyOff, keyLen, offset, length});
+  const TextView key = TrimView(tag);
+  const auto keyOff = KeyOffset(key);
+  fields.push_back({keyOff, static_cast<std::uint32_t>(key.size()), offset, length});
   ++end_;
 }
 

@@ -40,7 +40,7 @@ class TRisEntry {
   friend class EntryList;
   TRisEntry(EntryList* list, std::uint32_t begin) : list_(list), begin_(begin), end_(begin) {}
   std::uint32_t Find(TextView upperKey, std::uint32_t from) const;
-  std::uint32_t KeyOffset(TextView tag);
+  std::uint32_t KeyOffset(TextView key);  // `key` already trimmed
 
   EntryList* list_;
   std::uint32_t begin_, end_;  // this entry's range in EntryList::fields_
