@@ -15,8 +15,8 @@ std::optional<unsigned char> Cp1252Byte(char16_t c);
 /// The best-fit substitute byte for a character cp1252 lacks, else '?'.
 unsigned char BestFitByte(char16_t c);
 
-/// Appends `rtf` as cp1252; every other character becomes "\uN" (signed 16-bit) and
-/// its fallback byte, one escape per UTF-16 code unit.
+/// Appends `rtf` as cp1252; every other code unit becomes "\uN " (signed 16-bit, then a
+/// delimiting space) and its fallback byte, written as "\'hh" when it is a backslash or brace.
 void AppendAnsi(std::string& out, TextView rtf);
 
 }  // namespace torvel

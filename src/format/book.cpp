@@ -1,8 +1,43 @@
 // SPDX-License-Identifier: MIT
 #include "format/formatters.h"
 
+#include "format/dates.h"
+#include "format/names.h"
+#include "format/pieces.h"
+#include "format/rtf_primitives.h"
+
 namespace torvel {
 
-void FormatBook(const TRisEntry&, int, bool, Text&) {}
+void FormatBook(const TRisEntry& entry, int number, bool edited, Text& out) {
+  TextView title = entry.GetOne(u"TI");
+  if (title.empty()) title = entry.GetOne(u"T1");
+  const TextView volumes = entry.GetOne(u"NV");
+
+  detail::AppendNumber(out, number);
+  if (edited) {
+    // An edited book is listed by its editors alone; its authors are not written.
+    AppendNameList(out, entry.GetMany(u"A2"));
+    out += u", ";
+    out += EditorMark();
+    out += u' ';
+  } else {
+    AppendNameList(out, entry.GetMany(u"AU"));
+    out += u". ";
+  }
+  AppendRtfItalic(out, title);
+  out += u". ";
+  detail::AppendVolumePiece(out, entry);
+  if (detail::AppendYearPiece(out, entry)) out += u". ";
+  detail::AppendEditionPiece(out, entry);
+  const bool publisherOrPlace = detail::AppendPublisherAndPlace(out, entry);
+  const bool pages = detail::AppendPagesPiece(out, entry, publisherOrPlace ? u", " : u"", true);
+  // A page total such as 350p. brings its own full stop; a second one would double it.
+  if (!pages || out.back() != u'.') out += u'.';
+  if (!volumes.empty()) {
+    out += u' ';
+    AppendRtfEscape(out, volumes);
+    out += u"v.";
+  }
+}
 
 }  // namespace torvel

@@ -1,8 +1,36 @@
 // SPDX-License-Identifier: MIT
 #include "format/formatters.h"
 
+#include "format/dates.h"
+#include "format/names.h"
+#include "format/pieces.h"
+#include "format/rtf_primitives.h"
+
 namespace torvel {
 
-void FormatChapter(const TRisEntry&, int, Text&) {}
+void FormatChapter(const TRisEntry& entry, int number, Text& out) {
+  TextView bookTitle = entry.GetOne(u"T2");
+  if (bookTitle.empty()) bookTitle = entry.GetOne(u"BT");
+
+  detail::AppendNumber(out, number);
+  AppendNameList(out, entry.GetMany(u"AU"));
+  out += u". ";
+  AppendRtfEscape(out, entry.GetOne(u"TI"));
+  out += u". ";
+  // The editors group is written even without editors or a book title.
+  out += u"In : ";
+  AppendNameList(out, entry.GetMany(u"A2"));
+  out += u", ";
+  out += EditorMark();
+  out += u' ';
+  AppendRtfItalic(out, bookTitle);
+  out += u". ";
+  detail::AppendVolumePiece(out, entry);
+  if (detail::AppendYearPiece(out, entry)) out += u". ";
+  detail::AppendEditionPiece(out, entry);
+  const bool publisherOrPlace = detail::AppendPublisherAndPlace(out, entry);
+  detail::AppendPagesPiece(out, entry, publisherOrPlace ? u", " : u"", false);
+  out += u'.';
+}
 
 }  // namespace torvel

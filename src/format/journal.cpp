@@ -1,8 +1,44 @@
 // SPDX-License-Identifier: MIT
 #include "format/formatters.h"
 
+#include "format/dates.h"
+#include "format/names.h"
+#include "format/pieces.h"
+#include "format/rtf_primitives.h"
+
 namespace torvel {
 
-void FormatJournal(const TRisEntry&, int, Text&) {}
+void FormatJournal(const TRisEntry& entry, int number, Text& out) {
+  TextView source = entry.GetOne(u"JO");
+  if (source.empty()) source = entry.GetOne(u"JF");
+  const TextView volume = entry.GetOne(u"VL");
+
+  detail::AppendNumber(out, number);
+  AppendNameList(out, entry.GetMany(u"AU"));
+  out += u". ";
+  AppendRtfEscape(out, entry.GetOne(u"TI"));
+  out += u". ";
+  AppendRtfItalic(out, source);
+  out += u". ";
+  if (!volume.empty()) {
+    AppendRtfEscape(out, volume);
+    const TextView issue = entry.GetOne(u"IS");
+    if (!issue.empty()) {
+      out += u", ";
+      AppendRtfEscape(out, issue);
+    }
+    out += u"; ";
+  }
+  if (detail::AppendYearPiece(out, entry)) {
+    const std::int32_t month = GetMonth(entry);
+    if (month > 0) {
+      out += u", ";
+      AppendRtfEscape(out, MonthName(month));
+    }
+    out += u", ";
+  }
+  detail::AppendPagesPiece(out, entry, u"", false);
+  out += u'.';
+}
 
 }  // namespace torvel

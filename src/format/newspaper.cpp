@@ -1,8 +1,56 @@
 // SPDX-License-Identifier: MIT
 #include "format/formatters.h"
 
+#include "format/dates.h"
+#include "format/names.h"
+#include "format/pieces.h"
+#include "format/rtf_primitives.h"
+
 namespace torvel {
 
-void FormatNewspaper(const TRisEntry&, int, Text&) {}
+void FormatNewspaper(const TRisEntry& entry, int number, Text& out) {
+  TextView paper = entry.GetOne(u"T2");
+  if (paper.empty()) paper = entry.GetOne(u"JO");
+  const TextView edition = entry.GetOne(u"ED");
+  const TextView volume = entry.GetOne(u"VL");
+
+  detail::AppendNumber(out, number);
+  // Unlike most kinds, a newspaper article without authors has no author slot at all.
+  const std::size_t beforeNames = out.size();
+  AppendNameList(out, entry.GetMany(u"AU"));
+  if (out.size() != beforeNames) out += u". ";
+  AppendRtfEscape(out, entry.GetOne(u"TI"));
+  out += u". ";
+  AppendRtfItalic(out, paper);
+  out += u". ";
+  if (!edition.empty()) {
+    AppendRtfEscape(out, edition);
+    out += u" edition; ";
+  }
+  if (!volume.empty()) {
+    AppendRtfEscape(out, volume);
+    const TextView issue = entry.GetOne(u"IS");
+    if (!issue.empty()) {
+      out += u", ";
+      AppendRtfEscape(out, issue);
+    }
+    out += u"; ";
+  }
+  if (detail::AppendYearPiece(out, entry)) {
+    const std::int32_t month = GetMonth(entry);
+    const std::int32_t day = GetDay(entry);
+    if (month > 0) {
+      out += u", ";
+      AppendRtfEscape(out, MonthName(month));
+    }
+    if (day > 0) {
+      out += u' ';
+      AppendInt(out, day);
+    }
+    out += u", ";
+  }
+  detail::AppendPagesPiece(out, entry, u"", false);
+  out += u'.';
+}
 
 }  // namespace torvel
