@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: MIT
+#include "ui/startup.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QPainter>
+#include <QPixmap>
+
+#include "ui/styles.h"
+#include "ui/u_main.h"
+#include "ui/user_dialogs.h"
+
+namespace torvel::ui {
+
+namespace {
+
+// A lavender card with three lines of a reference list under a bold initial.
+QPixmap DrawIcon(int size) {
+  QPixmap pixmap(size, size);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  const qreal s = size;
+  p.setPen(QPen(QColor(0x5E, 0x52, 0x80), s / 32));
+  p.setBrush(QColor(0xE4, 0xDC, 0xF2));
+  p.drawRoundedRect(QRectF(s * 0.06, s * 0.06, s * 0.88, s * 0.88), s * 0.12, s * 0.12);
+  QFont font;
+  font.setStyleHint(QFont::SansSerif);
+  font.setBold(true);
+  font.setPixelSize(static_cast<int>(s * 0.42));
+  p.setFont(font);
+  p.setPen(QColor(0x4A, 0x3C, 0x86));
+  p.drawText(QRectF(0, s * 0.08, s, s * 0.46), Qt::AlignCenter, QStringLiteral("T"));
+  p.setPen(QPen(QColor(0x7B, 0x68, 0xB5), s / 16, Qt::SolidLine, Qt::RoundCap));
+  for (int i = 0; i < 3; ++i) {
+    const qreal y = s * (0.62 + 0.1 * i);
+    p.drawLine(QPointF(s * 0.22, y), QPointF(s * (i == 2 ? 0.6 : 0.78), y));
+  }
+  p.end();
+  return pixmap;
+}
+
+}  // namespace
+
+QIcon MakeAppIcon() {
+  QIcon icon;
+  for (int size : {16, 32, 48, 64}) icon.addPixmap(DrawIcon(size));
+  return icon;
+}
+
+void PrepareApplication(QApplication& app, UserDialogs& dialogs) {
+  // A top-level Qt window is the one the task bar shows, so nothing is needed to make the
+  // main window represent the application there.
+  // The name, not the display name: Qt would append a display name to every caption.
+  QApplication::setApplicationName(QString::fromUtf16(kAppTitle));
+  QApplication::setWindowIcon(MakeAppIcon());
+  ApplyStyle(app, kDefaultStyleName, dialogs);
+}
+
+int RunApplication(int& argc, char** argv) {
+  QApplication app(argc, argv);
+  DesktopDialogs dialogs;
+  PrepareApplication(app, dialogs);
+  TfrmMain frmMain(dialogs);
+  frmMain.show();
+  return QApplication::exec();
+}
+
+}  // namespace torvel::ui

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The seam between the window and the modal dialogs it shows, so tests can answer them.
+
+#include <QMessageBox>
+#include <QString>
+
+class QFileDialog;
+class QWidget;
+
+namespace torvel::ui {
+
+/// A message box as the window asks for it: icon, title, text and its one button.
+struct Message {
+  QMessageBox::Icon icon = QMessageBox::Information;
+  QString title;
+  QString text;
+  QMessageBox::StandardButton button = QMessageBox::Ok;
+};
+
+/// Runs the window's file dialogs and message boxes. The desktop version shows them;
+/// tests answer and record them instead.
+class UserDialogs {
+ public:
+  virtual ~UserDialogs() = default;
+  /// Shows `dialog` modally; the chosen path, or an empty string when the user cancels.
+  virtual QString ChooseFile(QFileDialog& dialog) = 0;
+  /// Shows `message` modally over `parent` (may be null) and returns when it is closed.
+  virtual void ShowMessage(QWidget* parent, const Message& message) = 0;
+};
+
+/// The real dialogs and message boxes.
+class DesktopDialogs : public UserDialogs {
+ public:
+  QString ChooseFile(QFileDialog& dialog) override;
+  void ShowMessage(QWidget* parent, const Message& message) override;
+};
+
+}  // namespace torvel::ui

@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: MIT
+#include <gtest/gtest.h>
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "support/test_support.h"
+#include "ui/rich_text_bridge.h"
+
+namespace torvel::ui {
+namespace {
+
+RunFormat Fmt(bool bold, bool italic, bool underline, int font, int halfPoints) {
+  RunFormat f;
+  f.bold = bold;
+  f.italic = italic;
+  f.underline = underline;
+  f.font = font;
+  f.halfPoints = halfPoints;
+  return f;
+}
+
+// A reference as the document builder makes it, a user's paragraph, and an empty one.
+RichDocument SampleDocument() {
+  RichDocument doc;
+  doc.fonts = {{0, u"Segoe UI"}, {1, u"Courier New"}};
+  doc.paragraphs = {
+      {{{u"1. ", Fmt(false, false, false, 0, 20)},
+        {u"DVO\u0158\u00c1K, A.", Fmt(true, false, false, 0, 20)},
+        {u" (1999) ", Fmt(false, false, false, 0, 20)},
+        {u"Managing small archives", Fmt(false, true, false, 0, 20)},
+        {u" underlined", Fmt(false, false, true, 0, 20)},
+        {u" bold italic", Fmt(true, true, false, 0, 20)}}},
+      {},
+      {{{u"line\u2028break\ttab \u03a9", Fmt(false, false, false, 1, 24)}}},
+  };
+  return doc;
+}
+
+QTextCharFormat FormatAt(const QTextDocument& doc, const QString& text) {
+  const QTextCursor found = doc.find(text);
+  EXPECT_FALSE(found.isNull()) << text.toStdString();
+  QTextCursor at(found);
+  at.setPosition(found.selectionStart() + 1);  // the format of the character after the cursor
+  return at.charFormat();
+}
+
+TEST(RichTextBridge, FillShowsEveryFormatInTheQtDocument) {
+  QTextDocument qt;
+  FillTextDocument(SampleDocument(), qt);
+  ASSERT_EQ(qt.blockCount(), 3);
+  EXPECT_EQ(qt.begin().next().text(), QString());
+  EXPECT_EQ(qt.lastBlock().text(), QString::fromUtf16(u"line\u2028break\ttab \u03a9"));
+
+  const QTextCharFormat name = FormatAt(qt, QStringLiteral("DVO"));
+  EXPECT_EQ(name.fontWeight(), QFont::Bold);
+  EXPECT_FALSE(name.fontItalic());
+  EXPECT_EQ(name.fontFamilies().toStringList().value(0), QStringLiteral("Segoe UI"));
+  EXPECT_EQ(name.fontPointSize(), 10.0);
+  const QTextCharFormat title = FormatAt(qt, QStringLiteral("Managing"));
+  EXPECT_TRUE(title.fontItalic());
+  EXPECT_NE(title.fontWeight(), QFont::Bold);
+  EXPECT_TRUE(FormatAt(qt, QStringLiteral("underlined")).fontUnderline());
+  const QTextCharFormat mono = FormatAt(qt, QStringLiteral("break"));
+  EXPECT_EQ(mono.fontFamilies().toStringList().value(0), QStringLiteral("Courier New"));
+  EXPECT_EQ(mono.fontPointSize(), 12.0);
+}
+
+TEST(RichTextBridge, RoundTripGivesTheSameDocument) {
+  QTextDocument qt;
+  FillTextDocument(SampleDocument(), qt);
+  EXPECT_EQ(ToRichDocument(qt), SampleDocument());
+}
+
+TEST(RichTextBridge, FillReplacesEverythingAndLeavesNothingToUndo) {
+  QTextDocument qt;
+  QTextCursor(&qt).insertText(QStringLiteral("previous\nfile"));
+  FillTextDocument(SampleDocument(), qt);
+  EXPECT_TRUE(qt.find(QStringLiteral("previous")).isNull());
+  EXPECT_EQ(qt.blockCount(), 3);
+  EXPECT_FALSE(qt.isUndoAvailable());
+
+  FillTextDocument(RichDocument{}, qt);
+  EXPECT_TRUE(qt.isEmpty());
+  EXPECT_TRUE(ToRichDocument(qt).paragraphs.empty());
+}
+
+TEST(RichTextBridge, LineBreaksInsideARunStayInItsParagraph) {
+  RichDocument doc;
+  doc.paragraphs = {{{{u"one\ntwo\r\nthree", RunFormat{}}}}};
+  QTextDocument qt;
+  FillTextDocument(doc, qt);
+  EXPECT_EQ(qt.blockCount(), 1);
+  EXPECT_EQ(ToRichDocument(qt).paragraphs.size(), 1u);
+}
+
+TEST(RichTextBridge, TypedTextTakesTheDocumentDefaults) {
+  QTextDocument qt;
+  QFont font(QStringLiteral("Segoe UI"));
+  font.setPixelSize(11);
+  qt.setDefaultFont(font);
+  QTextCursor cursor(&qt);
+  cursor.insertText(QStringLiteral("typed "));
+  QTextCharFormat red;
+  red.setForeground(Qt::red);  // a property a RichDocument does not keep
+  cursor.insertText(QStringLiteral("red"), red);
+  cursor.insertBlock();
+  QTextCharFormat bold;
+  bold.setFontWeight(QFont::Bold);
+  cursor.insertText(QStringLiteral("bold"), bold);
+
+  const RichDocument doc = ToRichDocument(qt);
+  ASSERT_EQ(doc.paragraphs.size(), 2u);
+  ASSERT_EQ(doc.paragraphs[0].runs.size(), 1u);
+  const torvel::Run& typed = doc.paragraphs[0].runs[0];
+  EXPECT_EQ(torvel::test::U8(typed.text), "typed red");
+  EXPECT_FALSE(typed.format.bold);
+  EXPECT_EQ(typed.format.halfPoints, 17);  // 11 px at 96 dpi is 8.25 pt
+  ASSERT_EQ(doc.fonts.size(), 1u);
+  EXPECT_EQ(torvel::test::U8(doc.fonts[0].name), "Segoe UI");
+  EXPECT_EQ(doc.defaultFont, doc.fonts[0].number);
+  ASSERT_EQ(doc.paragraphs[1].runs.size(), 1u);
+  EXPECT_TRUE(doc.paragraphs[1].runs[0].format.bold);
+}
+
+TEST(RichTextBridge, QStringConversionKeepsCodeUnits) {
+  const Text text = u"\u00e9\u0159\U0001F600";
+  EXPECT_EQ(FromQString(ToQString(text)), text);
+  EXPECT_EQ(ToQString(text).size(), 4);
+}
+
+}  // namespace
+}  // namespace torvel::ui
