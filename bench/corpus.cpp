@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <initializer_list>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -26,15 +25,15 @@ class Rng {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
   }
-  /// True with probability `p`.
+  // True with probability `p`.
   bool Chance(double p) { return static_cast<double>(Next() >> 11) * 0x1.0p-53 < p; }
-  /// A whole number from `lo` to `hi`, both included.
+  // A whole number from `lo` to `hi`, both included.
   int Int(int lo, int hi) { return lo + static_cast<int>(Next() % static_cast<std::uint64_t>(hi - lo + 1)); }
   template <class T>
   const T& Pick(std::span<const T> items) {
     return items[static_cast<std::size_t>(Int(0, static_cast<int>(items.size()) - 1))];
   }
-  /// An index into `weights`, each chosen in proportion to its weight.
+  // An index into `weights`, each chosen in proportion to its weight.
   std::size_t Weighted(std::span<const int> weights) {
     int total = 0;
     for (int w : weights) total += w;
@@ -43,7 +42,7 @@ class Rng {
     while (r >= weights[i]) r -= weights[i++];
     return i;
   }
-  /// `k` distinct indices below `n`, in random order.
+  // `k` distinct indices below `n`, in random order.
   std::vector<std::size_t> Sample(std::size_t n, std::size_t k) {
     std::vector<std::size_t> all(n);
     for (std::size_t i = 0; i < n; ++i) all[i] = i;
