@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -41,7 +43,7 @@ struct WordEntry {
   char16_t ch = 0;  // for Word::Char
 };
 
-// Sorted by name for the binary search. Destinations listed as SkipDest hold no text of the
+// Destinations listed as SkipDest hold no text of the
 // document (tables, metadata, pictures, headers and footers, field instructions).
 constexpr WordEntry kWords[] = {
     {"ansi", Word::Ansi},
@@ -122,26 +124,33 @@ constexpr WordEntry kWords[] = {
     {"zwnj", Word::Char, 0x200C},
 };
 
-static_assert(std::is_sorted(std::begin(kWords), std::end(kWords),
-                             [](const WordEntry& a, const WordEntry& b) { return a.name < b.name; }));
+static_assert(std::size(kWords) < 0xFF);
 
-constexpr const WordEntry* Entry(std::string_view name) {
-  for (const WordEntry& e : kWords)
-    if (e.name == name) return &e;
-  return nullptr;
+constexpr std::uint32_t HashWord(std::string_view name) {
+  std::uint32_t h = 2166136261u;  // FNV-1a
+  for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  return h;
 }
 
-const WordEntry* FindWord(std::string_view name) {
-  // \b and \i make up most of the words of a large reference list.
-  static constexpr const WordEntry* kBold = Entry("b");
-  static constexpr const WordEntry* kItalic = Entry("i");
-  if (name.size() == 1) {
-    if (name[0] == 'b') return kBold;
-    if (name[0] == 'i') return kItalic;
+// Open addressing over 256 slots (a third full); 0xFF marks an empty slot.
+constexpr std::size_t kSlots = 256;
+constexpr std::array<unsigned char, kSlots> kWordSlots = [] {
+  std::array<unsigned char, kSlots> slots{};
+  slots.fill(0xFF);
+  for (std::size_t k = 0; k < std::size(kWords); ++k) {
+    std::size_t s = HashWord(kWords[k].name) % kSlots;
+    while (slots[s] != 0xFF) s = (s + 1) % kSlots;
+    slots[s] = static_cast<unsigned char>(k);
   }
-  auto it = std::lower_bound(std::begin(kWords), std::end(kWords), name,
-                             [](const WordEntry& e, std::string_view n) { return e.name < n; });
-  return it != std::end(kWords) && it->name == name ? it : nullptr;
+  return slots;
+}();
+
+const WordEntry* FindWord(std::string_view name) {
+  for (std::size_t s = HashWord(name) % kSlots;; s = (s + 1) % kSlots) {
+    const unsigned char k = kWordSlots[s];
+    if (k == 0xFF) return nullptr;
+    if (kWords[k].name == name) return &kWords[k];
+  }
 }
 
 constexpr bool IsLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -161,6 +170,29 @@ constexpr std::array<bool, 256> kPlainAscii = [] {
   return t;
 }();
 
+// How many bytes from `p` on are plain ASCII: eight at a time where the byte order allows,
+// since text between codes is most of a reference list.
+std::size_t PlainRunLength(const unsigned char* p, const unsigned char* end) {
+  const unsigned char* q = p;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    // Marks bytes that are zero; a borrow can mark bytes above a marked one, never below,
+    // so the lowest mark is exact.
+    constexpr auto kZeroBytes = [](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+    while (end - q >= 8) {
+      std::uint64_t x;
+      std::memcpy(&x, q, 8);
+      const std::uint64_t stop = (x & kHigh) | ((x - kOnes * 0x20) & ~x & kHigh) |
+                                 kZeroBytes(x ^ (kOnes * '\\')) | kZeroBytes(x ^ (kOnes * '{')) |
+                                 kZeroBytes(x ^ (kOnes * '}')) | kZeroBytes(x ^ (kOnes * 0x7F));
+      if (stop) return static_cast<std::size_t>(q - p) + static_cast<std::size_t>(std::countr_zero(stop) / 8);
+      q += 8;
+    }
+  }
+  while (q < end && kPlainAscii[*q]) ++q;
+  return static_cast<std::size_t>(q - p);
+}
+
 // Bytes after which skipped content may change the group structure.
 constexpr std::array<bool, 256> kSkipStop = [] {
   std::array<bool, 256> t{};
@@ -176,6 +208,9 @@ class Reader {
   }
 
   RichDocument Read() {
+    // Our paragraphs take 100 bytes and more; growing the list less often saves copying
+    // it, and capacity never used costs no memory pages. Past a million it grows as usual.
+    doc_.paragraphs.reserve(std::min<std::size_t>(static_cast<std::size_t>(end_ - p_) / 128 + 1, 1 << 20));
     while (p_ < end_) {
       const unsigned char c = *p_;
       if (c == '{') {
@@ -433,13 +468,13 @@ class Reader {
 
   // Text outside control words: runs of printable ASCII are copied in one go.
   void PlainText() {
-    const unsigned char* start = p_;
-    while (p_ < end_ && kPlainAscii[*p_]) ++p_;
-    if (p_ > start) {
+    if (const std::size_t n = PlainRunLength(p_, end_); n > 0) {
       PrepareRun();
-      const std::size_t old = runText_.size(), n = static_cast<std::size_t>(p_ - start);
+      const std::size_t old = runText_.size();
       runText_.resize(old + n);
-      for (std::size_t k = 0; k < n; ++k) runText_[old + k] = start[k];
+      char16_t* out = runText_.data() + old;
+      for (std::size_t k = 0; k < n; ++k) out[k] = p_[k];
+      p_ += n;
       return;
     }
     const unsigned char c = *p_++;
