@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "cli/options.h"
+#include "support/cases.h"
 #include "support/test_support.h"
 
 namespace torvel {
@@ -114,6 +115,31 @@ TEST_F(CliTest, OutputFileIsReplacedWhole) {
   const auto failed = Run("-o '" + (dir_ / "no/such/dir.rtf").string() + "' '" + Fixture("two_authors.ris") + "'");
   EXPECT_EQ(failed.status, 1);
   EXPECT_EQ(failed.err.rfind("torvel: Cannot create file", 0), 0u) << failed.err;
+}
+
+TEST_F(CliTest, TextShowsEveryWorkedReferenceExactly) {
+  for (const test::Case& c : test::ReadCases(std::string(TORVEL_TEST_DATA_DIR) + "/cases/shown_as.txt")) {
+    testing::ScopedTrace trace(c.file.c_str(), c.line, c.heading);
+    // Earlier records give the case its reference number.
+    std::string ris;
+    for (int i = 1; i < std::stoi(c.Attribute("number", "1")); ++i) ris += "TY  - JOUR\nTI  - filler\nER  - \n";
+    ris += c.input;
+    const auto file = dir_ / "case.ris";
+    std::ofstream(file, std::ios::binary) << ris;
+    const auto r = Run("--to text --today 2025-03-07 '" + file.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_FALSE(r.out.empty());
+    const std::string body = r.out.substr(0, r.out.size() - 1);  // the last line's "\n"
+    EXPECT_EQ(body.substr(body.rfind('\n') + 1), c.Expected());
+  }
+}
+
+TEST_F(CliTest, HtmlIsAStandalonePageOfTheSameReferences) {
+  const auto r = Run("--to html --today 2025-03-07 '" + std::string(TORVEL_EXAMPLES_DIR) + "/sample.ris'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("<meta charset=\"utf-8\">"), std::string::npos) << r.out.substr(0, 300);
+  EXPECT_NE(r.out.find("<b>DVOŘÁK</b>"), std::string::npos);
+  EXPECT_NE(r.out.find("<i>Journal of Soil Studies</i>"), std::string::npos);
 }
 
 TEST(CliOptions, InputKindFromFlagThenExtensionThenContent) {
