@@ -178,7 +178,7 @@ TEST(RisReader, IllFormedUtf8AnywhereFailsWithNoEntries) {
 
 TEST(RisReader, UnopenablePathsFailWithTheFullPath) {
   namespace fs = std::filesystem;
-  const auto missing = fs::temp_directory_path() / "torvel-no-such-folder" / "refs.ris";
+  const auto missing = (fs::temp_directory_path() / "torvel-no-such-folder" / "refs.ris").lexically_normal();
   struct Row {
     std::string path;
     std::string expected;
