@@ -71,7 +71,8 @@ void FormatConference(const TRisEntry& entry, int number, Text& out) {
   if (detail::AppendPagesPiece(out, entry, u"", false)) {
     out += u'.';
   } else if (separatorEnd == out.size()) {
-    out.resize(separatorEnd - 2);
+    out.pop_back();  // the ". " written above, with nothing after it
+    out.pop_back();
   }
 }
 

@@ -73,5 +73,20 @@ TEST(AppendAnsi, EscapesWhatTheCodePageLacks) {
   }
 }
 
+TEST(AppendAnsi, LongTextMatchesItsCharactersOneByOne) {
+  // Long runs take a faster path than single characters: both must agree at every offset.
+  const TextView special = u"\u00E9\u00FF\u0080\u0081\u009F\u00A0\u0142\u4E2D\u9648\uFFFF\u0100\uFF21{\\";
+  Text text;
+  for (std::size_t k = 0; k < 64; ++k) {
+    text.append(TextView(u"abcdefghijklmnopqrst").substr(0, k % 21));
+    text += special[k % special.size()];
+  }
+  std::string whole, oneByOne;
+  AppendAnsi(whole, text);
+  for (const char16_t c : text) AppendAnsi(oneByOne, TextView(&c, 1));
+  EXPECT_EQ(whole, oneByOne);
+  EXPECT_NE(whole.find("\\u-27064 ?"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace torvel

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: MIT
+// The whole pipeline in memory, RIS bytes to document bytes, and the formatting stage alone.
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+
+#include "bench/corpus.h"
+#include "format/document.h"
+#include "readers/ris_reader.h"
+
+namespace {
+
+const torvel::Today kToday = torvel::EnglishToday(2025, 3, 7);
+
+// Generating a corpus takes longer than formatting it: each size is made once.
+const std::string& Corpus(int records) {
+  static std::map<int, std::string> corpora;
+  auto& text = corpora[records];
+  if (text.empty()) text = torvel::bench::MakeRisCorpus(records);
+  return text;
+}
+
+void SetCounters(benchmark::State& state, std::size_t inputBytes, int records) {
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(inputBytes));
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * records);
+}
+
+// What `torvel FILE` does between reading the file and writing the output.
+void BM_RisToDocumentBytes(benchmark::State& state) {
+  const int records = static_cast<int>(state.range(0));
+  const std::string& bytes = Corpus(records);
+  torvel::EntryList list;
+  std::size_t documentSize = 0;
+  for (auto _ : state) {
+    torvel::ReadRIS(bytes, list);
+    const std::string document = torvel::BuildDocumentBytes(list, kToday);
+    documentSize = document.size();
+    benchmark::DoNotOptimize(document.data());
+  }
+  if (static_cast<int>(list.Count()) != records) state.SkipWithError("wrong number of entries");
+  SetCounters(state, bytes.size(), records);
+  state.counters["document_bytes"] = static_cast<double>(documentSize);
+}
+BENCHMARK(BM_RisToDocumentBytes)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// Formatting and conversion alone, over entries read once; still counted by input size.
+void BM_DocumentBytes(benchmark::State& state) {
+  const int records = static_cast<int>(state.range(0));
+  const std::string& bytes = Corpus(records);
+  torvel::EntryList list;
+  torvel::ReadRIS(bytes, list);
+  for (auto _ : state) {
+    const std::string document = torvel::BuildDocumentBytes(list, kToday);
+    benchmark::DoNotOptimize(document.data());
+  }
+  SetCounters(state, bytes.size(), records);
+}
+BENCHMARK(BM_DocumentBytes)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
