@@ -2,27 +2,55 @@
 #pragma once
 // The BibTeX scanner: entries found in the text, split into type and fields.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
+#include "readers/scan_chars.h"
 #include "records/entry.h"
 
 namespace torvel {
 
-/// Field name (lower-case) to raw value, in the order first seen; a repeated name
-/// replaces the earlier value in place.
+/// Field name (lower-case) to value, in the order first seen; a repeated name replaces the
+/// earlier value in place. It refers to the text it was given: views it returns stay valid
+/// while that text lives and until the next Set or Clear.
 class BibFields {
  public:
-  void Set(Text name, Text value);
-  /// The value stored under `name`, or nullptr.
-  const Text* Get(TextView name) const;
-  const std::vector<std::pair<Text, Text>>& Items() const { return items_; }
-  bool Empty() const { return items_.empty(); }
+  /// Forgets every field but keeps the memory for the next entry.
+  void Clear();
+  /// Stores `raw` (the text after "=") trimmed under `name` trimmed and lower-cased.
+  void Set(TextView name, TextView raw);
+  /// The cleaned value StripBibValue(raw) under the lower-case `name`, or nothing.
+  std::optional<TextView> Get(TextView name) const;
+  /// The value as written (delimiters, "#" and macro names kept), or nothing.
+  std::optional<TextView> GetRaw(TextView name) const;
+  std::size_t Size() const { return fields_.size(); }
+  bool Empty() const { return fields_.empty(); }
+  /// Name, cleaned value and raw value of the i-th field (0-based, first-seen order).
+  TextView NameAt(std::size_t i) const { return View(fields_[i].name); }
+  TextView ValueAt(std::size_t i) const;
+  TextView RawAt(std::size_t i) const { return View(fields_[i].raw); }
 
  private:
-  std::vector<std::pair<Text, Text>> items_;
+  // Text given to Set, or (ptr null) a stretch of store_ made by lower-casing or line breaks.
+  struct Span {
+    const char16_t* ptr;
+    std::uint32_t offset, length;
+  };
+  struct Field {
+    Span name, raw;
+    mutable Span value;  // cleaned on first use: most fields are never read
+    mutable bool cleaned;
+  };
+  TextView View(Span s) const { return s.ptr ? TextView(s.ptr, s.length) : TextView(store_).substr(s.offset, s.length); }
+  const Field* Find(TextView name) const;
+  TextView Clean(const Field& f) const;
+  // Never reallocated between two calls of Set: capacity covers every name and raw value.
+  mutable Text store_;
+  std::size_t budget_ = 0;
+  std::vector<Field> fields_;
 };
 
 /// Empties `list`, reads and scans the file, appends one entry per BibTeX entry.
@@ -32,14 +60,43 @@ int LoadBibTeX(const std::string& fileName, EntryList& list);
 /// The in-memory twin of LoadBibTeX: `bytes` are the file's contents.
 int ReadBibTeX(std::string_view bytes, EntryList& list);
 
-/// Splits one entry text ("@type{key, name = value, ...}") into its type and fields.
-/// False, with both outputs empty, when the text is empty or has no "{" or "(".
+/// Splits one entry text ("@type{key, name = value, ...}" or with parentheses) into its
+/// trimmed type and its fields. False, with both outputs empty, when the text is empty or
+/// has no "{" or "(".
 bool ParseBibEntry(TextView entryText, Text& entryType, BibFields& bibFields);
 
 /// Splits `s` at every `sep` outside braces; pieces trimmed, an empty last piece dropped.
 std::vector<Text> SplitTopLevel(TextView s, TextView sep);
+/// Calls f(piece) for every piece SplitTopLevel gives, as views into `s`.
+template <class F>
+void ForEachTopLevel(TextView s, TextView sep, F&& f);
 
 /// Removes at most one outer delimiter ("{" or '"') at each end, turns line breaks into spaces.
 Text StripBibValue(TextView s);
+
+template <class F>
+void ForEachTopLevel(TextView s, TextView sep, F&& f) {
+  long depth = 0;
+  std::size_t start = 0, i = 0;
+  // Look for the separator's last letter: the blanks of " and " are everywhere, "d" is rarer.
+  const std::size_t k = sep.size() > 2 ? sep.size() - 2 : 0;
+  const char16_t probe = sep.empty() ? u'{' : sep[k];
+  while ((i = detail::FindAny(s, i, u'{', u'}', probe)) < s.size()) {
+    const char16_t c = s[i];
+    if (c == u'{') {
+      ++depth;
+    } else if (c == u'}') {
+      --depth;
+    } else if (depth == 0 && !sep.empty() && i >= start + k && s.substr(i - k, sep.size()) == sep) {
+      f(TrimView(s.substr(start, i - k - start)));
+      i += sep.size() - k;
+      start = i;
+      continue;
+    }
+    ++i;
+  }
+  const TextView last = TrimView(s.substr(start));
+  if (!last.empty()) f(last);
+}
 
 }  // namespace torvel

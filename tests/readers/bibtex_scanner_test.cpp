@@ -1,2 +1,299 @@
 // SPDX-License-Identifier: MIT
+#include "readers/bibtex_scanner.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+#include "text/error.h"
+#include "text/utf8.h"
+
+namespace torvel {
+namespace {
+
+using test::U8;
+
+// Every entry as "TAG=value|TAG=value", values as stored, entries joined by " // ".
+std::string Dump(const EntryList& list) {
+  std::string out;
+  for (const auto& entry : list) {
+    if (!out.empty()) out += " // ";
+    bool first = true;
+    entry.ForEachField([&](TextView key, TextView value) {
+      out += first ? "" : "|";
+      first = false;
+      out += U8(key) + "=" + U8(value);
+    });
+  }
+  return out;
+}
+
+std::string ReadDump(const std::string& bytes) {
+  EntryList list;
+  const int count = ReadBibTeX(bytes, list);
+  EXPECT_EQ(count, static_cast<int>(list.Count()));
+  return Dump(list);
+}
+
+struct ReadRow {
+  const char* label;
+  std::string input;
+  std::string expected;
+};
+
+TEST(BibTeXScanner, FindsEntriesInText) {
+  const ReadRow rows[] = {
+      {"empty file", "", ""},
+      {"only a byte-order mark", "\xEF\xBB\xBF", ""},
+      {"no at sign", "just some text {with braces}\n", ""},
+      {"byte-order mark is skipped", "\xEF\xBB\xBF@misc{k, title = {T}}", "TY=ELEC|TI=T"},
+      {"text between entries is ignored", "% notes\n@book{a, title={A}}\nstray } text\n@book{b, title={B}}",
+       "TY=BOOK|TI=A // TY=BOOK|TI=B"},
+      {"at sign of an e-mail address in a comment",
+       "% mail jane@example.org for copies\n@article{k, title = {T}}", "TY=JOUR|TI=T"},
+      {"at sign of an address before the brace of the next entry", "contact: me@home\n@book{k, title={T}}",
+       "TY=BOOK|TI=T"},
+      {"at sign followed by a type without brace", "@Comment this file is old\n@book{k, title={T}}",
+       "TY=BOOK|TI=T"},
+      {"at sign in a value starts no entry", "@misc{k, note = {x@y}, title = {@book{inner}}}",
+       "TY=ELEC|TI=@book{inner}"},
+      {"blank before the brace", "@article {k, title = {T}}", "TY=JOUR|TI=T"},
+      {"blanks and a line break around the type", "@ inproceedings\n  {k, title = {T}}", "TY=CONF|TI=T"},
+      {"parentheses entry", "@article(k, title = {T}, year = 2001)", "TY=JOUR|TI=T|Y1=2001"},
+      {"parentheses entry with parentheses in a braced value",
+       "@book(k, title = {A (short) history}, year = {1990})\n@misc{m, title={M}}",
+       "TY=BOOK|TI=A (short) history|Y1=1990 // TY=ELEC|TI=M"},
+      {"parentheses entry ends at the first parenthesis outside braces",
+       "@book(k, title = {T}, note = x) y)\n@misc{m, title={M}}", "TY=BOOK|TI=T // TY=ELEC|TI=M"},
+      {"comment, preamble and string entries make no record",
+       "@comment{jabref-meta: x;}\n@PREAMBLE{\"\\newcommand{\\x}{y}\"}\n@String{j = {J}}\n@book{k, title={T}}",
+       "TY=BOOK|TI=T"},
+      {"unclosed value swallows the next entry", "@book{a, title = {A\n@book{b, title={B}}",
+       "TY=BOOK|TI=A @book{b, title={B"},
+      {"missing final brace of the last entry", "@book{a, title = {A}, year = 1999\n", "TY=BOOK|TI=A|Y1=1999"},
+      {"comma inside a braced value", "@book{k, title = {Hello, World}}", "TY=BOOK|TI=Hello, World"},
+      {"comma inside a quoted value", "@book{k, title = \"Hello, World\", year = 2000}",
+       "TY=BOOK|TI=Hello, World|Y1=2000"},
+      {"closing brace in a quoted value ends the entry early",
+       "@book{a, title = \"x } y\", year = 2000}\n@book{b, title={B}}", "TY=BOOK|TI=x // TY=BOOK|TI=B"},
+      {"duplicate field keeps the last value", "@book{k, title = {One}, TITLE = {Two}}", "TY=BOOK|TI=Two"},
+      {"missing key loses the first field", "@book{title = {T}, year = 1999}", "TY=BOOK|Y1=1999"},
+      {"missing key and one field keeps it", "@book{title = {T}}", "TY=BOOK|TI=T"},
+      {"key without fields", "@book{k}", "TY=BOOK"},
+      {"empty body", "@book{}", "TY=BOOK"},
+      {"trailing comma", "@book{k, title = {T},\n}", "TY=BOOK|TI=T"},
+      {"doubled braces keep the inner pair", "@book{k, title = {{DNA} Repair}, publisher = {{ACM}}}",
+       "TY=BOOK|TI={DNA} Repair|PB={ACM}"},
+      {"hash concatenation keeps the inner quotes", "@book{k, title = \"A\" # \"B\"}", "TY=BOOK|TI=A\" # \"B"},
+      {"bare macro name stays", "@article{k, journal = jss}", "TY=JOUR|JO=jss"},
+      {"CR LF line breaks in a value", "@book{k,\r\n title = {A long\r\n    title}}", "TY=BOOK|TI=A long     title"},
+      {"LF line breaks in a value", "@book{k,\n title = {A long\n    title}}", "TY=BOOK|TI=A long     title"},
+      {"lone CR line breaks in a value", "@book{k,\r title = {A long\r title}}", "TY=BOOK|TI=A long  title"},
+      {"field names in any case", "@book{k, Title = {T}, YEAR = {2001}}", "TY=BOOK|TI=T|Y1=2001"},
+      {"entry type in any case", "@ARTICLE{a, title={A}}@Book{b, title={B}}", "TY=JOUR|TI=A // TY=BOOK|TI=B"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    EXPECT_EQ(ReadDump(row.input), row.expected);
+  }
+}
+
+TEST(BibTeXScanner, RejectsBadUtf8AndKeepsNothing) {
+  EntryList list;
+  list.Append().AddField(u"TY", u"BOOK");
+  // A Latin-1 é: no entry is read, not even the one before the bad byte.
+  try {
+    ReadBibTeX("@book{a, title={A}}\n@book{b, title = {Caf\xE9}}", list);
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()), kDecodeErrorMessage);
+  }
+  EXPECT_EQ(list.Count(), 0u);
+  EXPECT_EQ(ReadBibTeX("@book{b, title = {Cafe}}", list), 1);
+}
+
+TEST(BibTeXScanner, LoadReportsFileErrorsAfterEmptyingTheList) {
+  const auto dir = std::filesystem::temp_directory_path() / "torvel_bibtex_scanner_test";
+  std::filesystem::create_directories(dir);
+  struct Row {
+    const char* label;
+    std::string path;
+    std::string message;
+  } rows[] = {
+      {"missing file", (dir / "missing.bib").string(), "The specified file was not found"},
+      {"missing folder", (dir / "no_such_folder" / "x.bib").string(), "The specified path was not found"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    EntryList list;
+    list.Append().AddField(u"TY", u"BOOK");
+    try {
+      LoadBibTeX(row.path, list);
+      ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()), row.message);
+    }
+    EXPECT_EQ(list.Count(), 0u);
+  }
+}
+
+// Reference types as "TY=count" in alphabetical order.
+std::string TypeCounts(const EntryList& list) {
+  std::map<std::string, int> counts;
+  for (const auto& entry : list) ++counts[U8(entry.GetOne(u"TY"))];
+  std::string out;
+  for (const auto& [ty, n] : counts) out += (out.empty() ? "" : " ") + ty + "=" + std::to_string(n);
+  return out;
+}
+
+// Real files (see bib/README.md): one record per real entry, with the reference type of its
+// entry type; @comment, @preamble and @string make none.
+TEST(BibTeXScanner, ReadsRealFiles) {
+  const struct {
+    const char* file;
+    int records;
+    const char* types;
+  } rows[] = {
+      {"xampl.bib", 36, "BOOK=5 CHAP=3 CONF=3 ELEC=3 GEN=12 JOUR=4 RPRT=2 THES=4"},
+      {"btxdoc.bib", 9, "BOOK=4 ELEC=1 GEN=4"},
+      {"biblatex-examples.bib", 92, "BOOK=35 CHAP=5 CONF=2 ELEC=5 GEN=25 JOUR=20"},
+      {"serif.bib", 67, "JOUR=67"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.file);
+    EntryList list;
+    EXPECT_EQ(LoadBibTeX(std::string(TORVEL_TEST_DATA_DIR) + "/bib/" + row.file, list), row.records);
+    EXPECT_EQ(TypeCounts(list), row.types);
+  }
+}
+
+TEST(BibTeXScanner, RealFileInLegacyCodePageFails) {
+  EntryList list;
+  try {
+    LoadBibTeX(std::string(TORVEL_TEST_DATA_DIR) + "/bib/musuos-bsp.bib", list);
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()), kDecodeErrorMessage);
+  }
+  EXPECT_EQ(list.Count(), 0u);
+}
+
+struct EntryRow {
+  const char* label;
+  const char16_t* entryText;
+  bool ok;
+  const char16_t* type;
+  std::string fields;  // name=value|...
+};
+
+std::string DumpFields(const BibFields& fields) {
+  std::string out;
+  for (std::size_t i = 0; i < fields.Size(); ++i) {
+    if (i) out += "|";
+    out += U8(fields.NameAt(i)) + "=" + U8(*fields.Get(fields.NameAt(i)));
+  }
+  return out;
+}
+
+TEST(BibTeXScanner, ParseBibEntrySplitsTypeAndFields) {
+  const EntryRow rows[] = {
+      {"empty text", u"", false, u"", ""},
+      {"no opening delimiter", u"@book key", false, u"", ""},
+      {"type and fields", u"@Book{key, Title = {T}, year = 2000}", true, u"Book", "title=T|year=2000"},
+      {"blank before the brace is trimmed", u"@article {key, title = {T}}", true, u"article", "title=T"},
+      {"type directly before the brace", u"@{key, title = {T}}", true, u"", "title=T"},
+      {"parentheses", u"@misc(key, title = {T})", true, u"misc", "title=T"},
+      {"parentheses drop one final parenthesis", u"@misc(key, note = {(x)})", true, u"misc", "note=(x)"},
+      {"piece without equals sign is ignored", u"@misc{key, junk, title = {T}}", true, u"misc", "title=T"},
+      {"piece beginning with equals sign", u"@misc{key, = {v}}", true, u"misc", "=v"},
+      {"comma in quotes does not split", u"@misc{key, author = \"Doe, John and Roe, Richard\"}", true, u"misc",
+       "author=Doe, John and Roe, Richard"},
+      {"quotes inside braces do not count", u"@misc{key, title = {a \"b, c}, year = 1}", true, u"misc",
+       "title=a \"b, c|year=1"},
+      {"key comma is found without regard to braces", u"@misc{{a,b}, title = {T}}", true, u"misc",
+       "b}, title=T"},
+      {"string definition without comma", u"@string{jss = {J}}", true, u"string", "jss=J"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    Text type = u"old";
+    BibFields fields;
+    fields.Set(u"stale", u"{x}");
+    EXPECT_EQ(ParseBibEntry(row.entryText, type, fields), row.ok);
+    EXPECT_EQ(U8(type), U8(row.type));
+    EXPECT_EQ(DumpFields(fields), row.fields);
+  }
+}
+
+TEST(BibTeXScanner, FieldsKeepTheRawValue) {
+  Text type;
+  BibFields fields;
+  ParseBibEntry(u"@misc{k, journal = jss # \" x\", title = {{A}}}", type, fields);
+  EXPECT_EQ(U8(*fields.GetRaw(u"journal")), "jss # \" x\"");
+  EXPECT_EQ(U8(*fields.Get(u"journal")), "jss # \" x");
+  EXPECT_EQ(U8(*fields.GetRaw(u"title")), "{{A}}");
+  EXPECT_FALSE(fields.Get(u"year").has_value());
+}
+
+struct SplitRow {
+  const char* label;
+  const char16_t* s;
+  const char16_t* sep;
+  std::vector<std::string> pieces;
+};
+
+TEST(BibTeXScanner, SplitTopLevelSplitsOutsideBraces) {
+  const SplitRow rows[] = {
+      {"empty", u"", u",", {}},
+      {"blank", u"   ", u",", {}},
+      {"plain", u"a, b ,c", u",", {"a", "b", "c"}},
+      {"inside braces", u"a={x, y}, b", u",", {"a={x, y}", "b"}},
+      {"double quotes are ordinary", u"t=\"x, y\"", u",", {"t=\"x", "y\""}},
+      {"separator first", u",a", u",", {"", "a"}},
+      {"two separators", u"a,,b", u",", {"a", "", "b"}},
+      {"separator last", u"a,", u",", {"a"}},
+      {"unmatched closing brace stops splitting", u"a},b,{c", u",", {"a},b,{c"}},
+      {"names", u"Doe, John and {Barnes and Noble} and Roe", u" and ", {"Doe, John", "{Barnes and Noble}", "Roe"}},
+      {"capital AND does not split", u"Doe AND Roe", u" and ", {"Doe AND Roe"}},
+      {"doubled and gives an empty name", u"Doe and  and Roe", u" and ", {"Doe", "", "Roe"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    std::vector<std::string> got;
+    for (const auto& piece : SplitTopLevel(row.s, row.sep)) got.push_back(U8(piece));
+    EXPECT_EQ(got, row.pieces);
+  }
+}
+
+TEST(BibTeXScanner, StripBibValueRemovesOneLayerAndLineBreaks) {
+  const struct {
+    const char* label;
+    const char16_t* s;
+    const char* expected;
+  } rows[] = {
+      {"empty", u"", ""},
+      {"braces", u" {Title} ", "Title"},
+      {"quotes", u"\"Title\"", "Title"},
+      {"mixed delimiters", u"{Title\"", "Title"},
+      {"only an opening brace", u"{Title", "Title"},
+      {"doubled braces keep the inner pair", u"{{DNA}}", "{DNA}"},
+      {"bare number", u"2020", "2020"},
+      {"blanks inside the delimiters", u"{  x  }", "x"},
+      {"CR LF", u"{a\r\nb}", "a b"},
+      {"LF", u"{a\nb}", "a b"},
+      {"CR", u"{a\rb}", "a b"},
+      {"two line ends", u"{a\n\nb}", "a  b"},
+      {"concatenation", u"\"A\" # \"B\"", "A\" # \"B"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    EXPECT_EQ(U8(StripBibValue(row.s)), row.expected);
+  }
+}
+
+}  // namespace
+}  // namespace torvel
