@@ -63,7 +63,11 @@ bool AppendPagesPiece(Text& out, const TRisEntry& entry, TextView separator, boo
   const std::size_t start = out.size();
   out += separator;
   const std::size_t pages = out.size();
-  AppendRtfPages(out, entry.GetOne(u"SP"), entry.GetOne(u"EP"), withTotal ? entry.GetOne(u"PG") : TextView());
+  const TextView first = entry.GetOne(u"SP");
+  const TextView last = entry.GetOne(u"EP");
+  // A range wins over the total, so PG is looked up only when there is no range.
+  const bool range = !first.empty() && !last.empty();
+  AppendRtfPages(out, first, last, withTotal && !range ? entry.GetOne(u"PG") : TextView());
   if (out.size() != pages) return true;
   out.resize(start);
   return false;

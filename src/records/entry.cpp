@@ -90,10 +90,20 @@ void TRisEntry::AddField(TextView tag, TextView value) {
 
 std::uint32_t TRisEntry::Find(TextView upperKey, std::uint32_t from) const {
   const auto& fields = list_->fields_;
-  const TextView store = list_->text_;
+  const char16_t* const store = list_->text_.data();
+  const auto length = static_cast<std::uint32_t>(upperKey.size());
+  if (length == 0) {
+    for (auto i = from; i < end_; ++i)
+      if (fields[i].keyLength == 0) return i;
+    return kNone;
+  }
+  // Formatters ask for a dozen tags per entry: test the first code unit before the rest.
+  const char16_t first = upperKey[0];
   for (auto i = from; i < end_; ++i) {
     const auto& f = fields[i];
-    if (f.keyLength == upperKey.size() && store.substr(f.keyOffset, f.keyLength) == upperKey) return i;
+    if (f.keyLength == length && store[f.keyOffset] == first &&
+        TextView(store + f.keyOffset, length) == upperKey)
+      return i;
   }
   return kNone;
 }
