@@ -23,8 +23,11 @@ std::string AbsolutePath(const std::string& path) {
 }
 
 [[noreturn]] void ThrowCannot(const char* verb, const std::string& path, int err) {
-  throw Error(std::string("Cannot ") + verb + " file \"" + AbsolutePath(path) + "\". " +
-              std::strerror(err));
+  // Built with append: GCC 12 warns falsely (-Wrestrict) on operator+ chains.
+  std::string message = "Cannot ";
+  message.append(verb).append(" file \"").append(AbsolutePath(path)).append("\". ");
+  message.append(std::strerror(err));
+  throw Error(message);
 }
 
 struct Fd {
@@ -82,8 +85,9 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
   const std::filesystem::path target(path);
   const auto dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
   std::random_device rd;
-  const std::string tmp =
-      (dir / ("." + target.filename().string() + ".tmp" + std::to_string(rd()))).string();
+  std::string name = ".";
+  name.append(target.filename().string()).append(".tmp").append(std::to_string(rd()));
+  const std::string tmp = (dir / name).string();
   Fd f;
   f.fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (f.fd < 0) ThrowCannot("create", path, errno);
