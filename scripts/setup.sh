@@ -8,7 +8,7 @@ packages=(
   libicu-dev libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   qt6-base-dev libgl-dev
   libclang-rt-14-dev
-  pandoc xvfb xauth
+  pandoc xvfb xauth openbox fonts-wqy-microhei
   dpkg-dev desktop-file-utils groff-base
 )
 

@@ -68,9 +68,11 @@ QString Family(const QFont& font) {
 void FillTextDocument(const RichDocument& doc, QTextDocument& target) {
   // Switching undo off drops the history: undo must not bring back the previous file.
   target.setUndoRedoEnabled(false);
-  target.clear();
   QTextCursor cursor(&target);
   cursor.beginEditBlock();
+  // Cleared inside the edit, the whole document counts as new at its end, and Qt's layout
+  // then works lazily from the top instead of laying out every paragraph at once.
+  target.clear();
   // Documents use a handful of formats; building each QTextCharFormat once keeps a large
   // list from paying for it on every run.
   std::vector<std::pair<RunFormat, QTextCharFormat>> formats;

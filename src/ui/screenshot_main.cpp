@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // torvel-gui-screenshot FILE OUT.png: starts the window, opens FILE with its own open
-// command (the file dialog answered with FILE), and saves what the screen shows.
+// command (the file dialog answered with FILE), and saves the window as the screen shows it.
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -64,7 +64,10 @@ int main(int argc, char** argv) {
   ProcessEventsFor(500);
   if (dialogs.shown()) return 1;
 
-  const QPixmap shot = frmMain.screen()->grabWindow(frmMain.winId());
+  // From the root window, so a window manager's frame and caption are in the picture too.
+  const QRect frame = frmMain.frameGeometry();
+  const QPixmap shot =
+      frmMain.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
   if (shot.isNull() || !shot.save(output, "PNG")) {
     std::fprintf(stderr, "cannot save %s\n", argv[2]);
     return 1;

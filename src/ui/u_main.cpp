@@ -43,7 +43,7 @@ const QString kRisFilter = QStringLiteral("RIS files (*.ris);;All files (*)");
 const QString kBibFilter = QStringLiteral("BibTeX files (*.bib);;All files (*)");
 const QString kRtfFilter = QStringLiteral("Rich Text Format (*.rtf);;All files (*)");
 
-const QString kCreditLine = QStringLiteral("TORVEL Citation Formatter \u2014 by the TORVEL team");
+const QString kCreditLine = QStringLiteral("TORVEL Formatter \u2014 by the TORVEL team");
 
 const QColor kWindowColour(0xF7, 0xF7, 0xF7);
 const QColor kTopPanelColour(0xFB, 0xF2, 0xE9);
