@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPixmap>
 
@@ -49,11 +50,13 @@ QIcon MakeAppIcon() {
 }
 
 void PrepareApplication(QApplication& app, UserDialogs& dialogs) {
-  // A top-level Qt window is the one the task bar shows, so nothing is needed to make the
-  // main window represent the application there.
+  // The main window is a top-level window, which the task bar shows; the desktop entry's
+  // name lets the task bar group it under the installed launcher.
+  QGuiApplication::setDesktopFileName(QStringLiteral("torvel-gui"));
   // The name, not the display name: Qt would append a display name to every caption.
   QApplication::setApplicationName(QString::fromUtf16(kAppTitle));
-  QApplication::setWindowIcon(MakeAppIcon());
+  // The installed icon theme's image when there is one, else the drawn one.
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("torvel"), MakeAppIcon()));
   ApplyStyle(app, kDefaultStyleName, dialogs);
 }
 

@@ -292,8 +292,10 @@ void TfrmMain::btnCopyClick() {
     auto* mime = new QMimeData;
     mime->setData(QStringLiteral("text/rtf"), rtf);
     mime->setData(QStringLiteral("application/rtf"), rtf);
-    // The name word processors on Windows look for.
+#ifdef Q_OS_WIN
+    // The clipboard format word processors on Windows look for.
     mime->setData(QStringLiteral("application/x-qt-windows-mime;value=\"Rich Text Format\""), rtf);
+#endif
     mime->setHtml(QString::fromStdString(RenderHtml(doc)));
     mime->setText(QString::fromStdString(RenderPlainText(doc)));
     QGuiApplication::clipboard()->setMimeData(mime);
