@@ -95,7 +95,9 @@ void SaveBytes(const QString& path, const std::string& bytes) {
                     .toStdString());
   }
   const auto size = static_cast<qint64>(bytes.size());
-  if (file.write(bytes.data(), size) != size || !file.commit()) {
+  // QSaveFile::commit ignores a failure of its final flush and would rename a truncated file
+  // into place, so the flush is checked here; without commit the temporary file is removed.
+  if (file.write(bytes.data(), size) != size || !file.flush() || !file.commit()) {
     throw Error("Failed to Save Stream");
   }
 }

@@ -17,7 +17,10 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include <csignal>
 #include <memory>
+
+#include <sys/resource.h>
 
 #include "richtext/rtf_reader.h"
 #include "support/test_support.h"
@@ -402,6 +405,45 @@ TEST_F(WindowTest, SaveThatCannotCreateTheFileReachesTheErrorReport) {
     EXPECT_GT(m.text.size(), start.size()) << "the reason is missing";
   }
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// Writes fail past a few bytes while this lives, as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);  // fail the write instead of the process
+    rlimit limited = saved_;
+    limited.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previousHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*previousHandler_)(int) = nullptr;
+};
+
+TEST_F(WindowTest, SaveThatFailsWhileWritingKeepsTheEarlierFile) {
+  OpenTwoRis();
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("refs.rtf"));
+  QFile old(path);
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("earlier list");
+  old.close();
+  {
+    FileSizeLimit limit(64);
+    Open(window->btnSave, path);
+  }
+  ExpectOneMessage(QMessageBox::Critical, QStringLiteral("Failed to Save Stream"));
+  EXPECT_EQ(torvel::test::ReadFixture(path.toStdString()), "earlier list");
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"refs.rtf"});
 }
 
 }  // namespace
