@@ -4,6 +4,7 @@
 #include <array>
 
 #include "format/names.h"
+#include "readers/tex.h"
 
 namespace torvel {
 
@@ -13,7 +14,8 @@ struct TypeRow {
   std::u16string_view bibType, ty;
 };
 
-constexpr std::array<TypeRow, 11> kTypes{{
+// BibTeX's types, then biblatex's own names for the same kinds.
+constexpr auto kTypes = std::to_array<TypeRow>({
     {u"article", u"JOUR"},
     {u"book", u"BOOK"},
     {u"incollection", u"CHAP"},
@@ -25,39 +27,47 @@ constexpr std::array<TypeRow, 11> kTypes{{
     {u"misc", u"ELEC"},
     {u"online", u"ELEC"},
     {u"electronic", u"ELEC"},
-}};
+    {u"report", u"RPRT"},
+    {u"thesis", u"THES"},
+    {u"inbook", u"CHAP"},
+    {u"proceedings", u"BOOK"},
+    {u"collection", u"BOOK"},
+    // biblatex's other parts of books, so that their booktitle is printed
+    {u"inreference", u"CHAP"},
+    {u"bookinbook", u"CHAP"},
+    {u"suppbook", u"CHAP"},
+    {u"suppcollection", u"CHAP"},
+});
 
-struct FieldRow {
-  std::u16string_view field, tag;
+// The fields the mapping reads; every other field (doi, isbn, note, abstract ...) is dropped.
+enum Slot {
+  kTitle, kJournal, kJournalTitle, kBookTitle, kPublisher, kSchool, kInstitution, kAddress, kLocation,
+  kYear, kDate, kMonth, kVolume, kNumber, kUrl, kEdition, kType, kPages, kAuthor, kEditor, kSlotCount
 };
 
-constexpr std::array<FieldRow, 10> kFields{{
-    {u"title", u"TI"},
-    {u"journal", u"JO"},
-    {u"booktitle", u"BT"},
-    {u"publisher", u"PB"},
-    {u"address", u"CY"},
-    {u"year", u"Y1"},
-    {u"volume", u"VL"},
-    {u"number", u"IS"},
-    {u"url", u"UR"},
-    {u"edition", u"ET"},
-}};
+constexpr std::array<std::u16string_view, kSlotCount> kSlotNames{
+    u"title",   u"journal",  u"journaltitle", u"booktitle", u"publisher", u"school", u"institution",
+    u"address", u"location", u"year",         u"date",      u"month",     u"volume", u"number",
+    u"url",     u"edition",  u"type",         u"pages",     u"author",    u"editor"};
 
 constexpr std::array<std::u16string_view, 12> kMonthKeys{u"jan", u"feb", u"mar", u"apr", u"may", u"jun",
                                                           u"jul", u"aug", u"sep", u"oct", u"nov", u"dec"};
 
-enum Extra { kMonth = kFields.size(), kPages, kAuthor, kEditor, kSlots };
-constexpr std::array<std::u16string_view, kSlots - kMonth> kExtraFields{u"month", u"pages", u"author", u"editor"};
+// Slots by the first letter of their name: at most two names share one.
+constexpr auto kSlotsByLetter = [] {
+  std::array<std::array<int, 2>, 26> table{};
+  for (auto& pair : table) pair = {-1, -1};
+  for (std::size_t k = 0; k < kSlotNames.size(); ++k) {
+    auto& pair = table[static_cast<std::size_t>(kSlotNames[k][0] - u'a')];
+    pair[pair[0] < 0 ? 0 : 1] = static_cast<int>(k);
+  }
+  return table;
+}();
 
-// The slot of a field that the mapping reads, or -1. Names are sorted out by length first:
-// most fields of real entries (abstract, doi, keywords ...) are read by nothing.
 int SlotOf(TextView name) {
-  if (name.size() < 3 || name.size() > 9) return -1;
-  for (std::size_t k = 0; k < kFields.size(); ++k)
-    if (kFields[k].field.size() == name.size() && kFields[k].field == name) return static_cast<int>(k);
-  for (std::size_t k = 0; k < kExtraFields.size(); ++k)
-    if (kExtraFields[k].size() == name.size() && kExtraFields[k] == name) return static_cast<int>(kMonth + k);
+  if (name.empty() || name[0] < u'a' || name[0] > u'z') return -1;
+  for (int k : kSlotsByLetter[static_cast<std::size_t>(name[0] - u'a')])
+    if (k >= 0 && kSlotNames[static_cast<std::size_t>(k)] == name) return k;
   return -1;
 }
 
@@ -68,68 +78,225 @@ TextView TypeTag(TextView entryType) {
   return u"GEN";
 }
 
-void AddPages(TextView pages, TRisEntry& entry) {
+// True when `s` is one braced group: "{...}" whose first brace closes at the very end.
+bool WhollyBraced(TextView s) {
+  if (s.size() < 2 || s.front() != u'{' || s.back() != u'}') return false;
+  long depth = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == u'{') ++depth;
+    if (s[i] == u'}' && --depth == 0) return i + 1 == s.size();
+  }
+  return false;
+}
+
+bool HasTopLevelComma(TextView s) {
+  long depth = 0;
+  for (char16_t c : s) {
+    if (c == u'{') ++depth;
+    if (c == u'}') --depth;
+    if (c == u',' && depth == 0) return true;
+  }
+  return false;
+}
+
+// Where the last word of a name starts: after its last blank or "~" outside braces.
+std::size_t LastWordStart(TextView s) {
+  long depth = 0;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char16_t c = s[i];
+    if (c == u'{') ++depth;
+    if (c == u'}') --depth;
+    if (depth == 0 && (c == u' ' || c == u'~' || IsTrimmable(c))) start = i + 1;
+  }
+  return start;
+}
+
+bool HasBlank(TextView s) {
+  for (char16_t c : s)
+    if (IsTrimmable(c) || c == u'~') return true;
+  return false;
+}
+
+}  // namespace
+
+void BibMapper::Map(TextView entryType, const BibFields& fields, const BibMacros& macros, EntryList& list) {
+  TRisEntry& entry = list.Append();
+  const TextView ty = TypeTag(entryType);
+  entry.AddField(u"TY", ty);
+
+  // The fields that are read, macros expanded and delimiters gone: a view into the field
+  // when it is written as one part, else a stretch of expanded_.
+  struct Span {
+    const char16_t* ptr = nullptr;
+    std::uint32_t offset = 0, length = 0;
+    bool present = false;
+  };
+  std::array<Span, kSlotCount> spans{};
+  expanded_.clear();
+  for (std::size_t i = 0; i < fields.Size(); ++i) {
+    const int k = SlotOf(fields.NameAt(i));
+    if (k < 0) continue;
+    auto& span = spans[static_cast<std::size_t>(k)];
+    if (const auto single = SingleBibPart(fields.RawAt(i))) {
+      span = {single->data(), 0, static_cast<std::uint32_t>(single->size()), true};
+      continue;
+    }
+    const auto offset = static_cast<std::uint32_t>(expanded_.size());
+    // A value that is not of BibTeX's forms ({...}, "...", number, macro, joined by #) is
+    // taken as cleaned by the scanner.
+    if (!ExpandBibValue(fields.RawAt(i), macros, expanded_)) expanded_.append(fields.ValueAt(i));
+    span = {nullptr, offset, static_cast<std::uint32_t>(expanded_.size() - offset), true};
+  }
+  const auto has = [&](Slot k) { return spans[k].present; };
+  const auto raw = [&](Slot k) {
+    const Span& span = spans[k];
+    return span.ptr ? TextView(span.ptr, span.length) : TextView(expanded_).substr(span.offset, span.length);
+  };
+  // The first of the given fields that the entry has.
+  const auto pick = [&](std::initializer_list<Slot> slots) {
+    for (Slot k : slots)
+      if (has(k)) return k;
+    return kSlotCount;
+  };
+  const auto add = [&](TextView tag, Slot k) {
+    if (k == kSlotCount || !has(k)) return;
+    text_.clear();
+    AppendTexAsUnicode(raw(k), text_);
+    entry.AddField(tag, text_);
+  };
+
+  add(u"TI", kTitle);
+  add(u"JO", pick({kJournal, kJournalTitle}));
+  add(u"BT", kBookTitle);
+  // Theses and reports name their university or issuing body where books name a publisher.
+  add(u"PB", pick({kPublisher, kSchool, kInstitution}));
+  add(u"CY", pick({kAddress, kLocation}));
+
+  int month = has(kMonth) ? ParseBibMonth(raw(kMonth)) : 0;
+  if (month == 0 && has(kMonth)) {
+    // "10~" # jan: the month is the part written as a month macro.
+    for (std::size_t i = 0; i < fields.Size() && month == 0; ++i)
+      if (SlotOf(fields.NameAt(i)) == kMonth)
+        ForEachTopLevel(fields.RawAt(i), u"#", [&](TextView part) {
+          if (month == 0 && !part.empty() && part.front() != u'"' && part.front() != u'{') month = ParseBibMonth(part);
+        });
+  }
+  Text year;
+  Text date;  // biblatex's date when there is no year: 2020-03-15 gives year, month and day
+  if (has(kYear)) {
+    AppendTexAsUnicode(raw(kYear), year);
+  } else if (has(kDate)) {
+    AppendTexAsUnicode(raw(kDate), date);
+    date.resize(TextView(date).find(u'/') == TextView::npos ? date.size() : TextView(date).find(u'/'));
+    while (!date.empty() && (date.back() == u'~' || date.back() == u'?' || date.back() == u'%')) date.pop_back();
+    bool yearOnly = !date.empty();
+    for (char16_t c : date) yearOnly = yearOnly && c >= u'0' && c <= u'9';
+    if (yearOnly) year.swap(date);
+  }
+  if (has(kYear) || !year.empty()) {
+    // With a month, the year carries it as year/MM so that references show it.
+    const TextView y = TrimView(year);
+    if (!y.empty() && month > 0) {
+      text_.assign(y);
+      text_.push_back(u'/');
+      text_.append(TwoDigits(month));
+      entry.AddField(u"Y1", text_);
+    } else {
+      entry.AddField(u"Y1", year);
+    }
+  } else if (!date.empty()) {
+    entry.AddField(u"Y1", date);
+  }
+
+  add(u"VL", kVolume);
+  add(u"IS", kNumber);
+  if (has(kUrl)) {
+    // Styles print addresses verbatim: "~" and "--" in them are not TeX.
+    text_.clear();
+    AppendTexUrl(raw(kUrl), text_);
+    entry.AddField(u"UR", text_);
+  }
+  add(u"ET", kEdition);
+  if (has(kType)) {
+    // biblatex writes the kind of thesis as a key; phdthesis is what the thesis format assumes.
+    const TextView type = TrimView(raw(kType));
+    if (SameTextAscii(type, u"mathesis") || SameTextAscii(type, u"mastersthesis")) {
+      entry.AddField(u"M3", u"Masters Thesis");
+    } else if (!SameTextAscii(type, u"phdthesis")) {
+      add(u"M3", kType);
+    }
+  } else if (SameTextAscii(TrimView(entryType), u"mastersthesis")) {
+    entry.AddField(u"M3", u"Masters Thesis");
+  }
+  // The conference formatter reads the proceedings title from C3.
+  if (ty == u"CONF") add(u"C3", kBookTitle);
+
+  if (const TextView y = TrimView(year); !y.empty() && month > 0) {
+    text_.assign(y);
+    text_.push_back(u'-');
+    text_.append(TwoDigits(month));
+    entry.AddField(u"DA", text_);
+  }
+  if (has(kPages)) AddPages(raw(kPages), entry);
+  if (has(kAuthor)) AddNames(raw(kAuthor), u"AU", entry);
+  if (has(kEditor)) AddNames(raw(kEditor), u"A2", entry);
+}
+
+// Split before the dashes become Unicode: "--" separates, as BibTeX styles read it.
+void BibMapper::AddPages(TextView pages, TRisEntry& entry) {
   std::size_t sep = pages.find(u"--");
   std::size_t sepLen = 2;
   if (sep == TextView::npos) {
     sep = pages.find(u'-');
     sepLen = 1;
   }
-  const TextView start = sep == TextView::npos ? pages : pages.substr(0, sep);
-  const TextView end = sep == TextView::npos ? TextView() : TrimView(pages.substr(sep + sepLen));
-  entry.AddField(u"SP", TrimView(start));
-  if (!end.empty()) entry.AddField(u"EP", end);
+  text_.clear();
+  AppendTexAsUnicode(sep == TextView::npos ? pages : pages.substr(0, sep), text_);
+  entry.AddField(u"SP", TrimView(text_));
+  if (sep == TextView::npos) return;
+  text_.clear();
+  AppendTexAsUnicode(pages.substr(sep + sepLen), text_);
+  if (!TrimView(text_).empty()) entry.AddField(u"EP", TrimView(text_));
 }
 
-void AddNames(TextView names, TextView tag, TRisEntry& entry) {
-  ForEachTopLevel(names, u" and ", [&](TextView name) {
-    // InvertName gives a name with a comma back trimmed and unchanged: skip the copy.
-    if (name.find(u',') != TextView::npos)
-      entry.AddField(tag, TrimView(name));
-    else
-      entry.AddField(tag, InvertName(name));
-  });
+// Names split at " and " outside braces, before the braces go: {Barnes and Noble} is one name.
+void BibMapper::AddNames(TextView names, TextView tag, TRisEntry& entry) {
+  ForEachTopLevel(names, u" and ", [&](TextView name) { AddName(name, tag, entry); });
 }
 
-}  // namespace
-
-void MapBibEntry(TextView entryType, const BibFields& fields, EntryList& list) {
-  TRisEntry& entry = list.Append();
-  entry.AddField(u"TY", TypeTag(entryType));
-
-  // One pass over the fields instead of a lookup per table row.
-  std::array<std::optional<TextView>, kSlots> slot;
-  for (std::size_t i = 0; i < fields.Size(); ++i) {
-    const int k = SlotOf(fields.NameAt(i));
-    if (k >= 0) slot[static_cast<std::size_t>(k)] = fields.ValueAt(i);
+void BibMapper::AddName(TextView name, TextView tag, TRisEntry& entry) {
+  name = TrimView(name);
+  text_.clear();
+  if (WhollyBraced(name)) {
+    // A corporate name: all family name. The trailing comma tells the name format so, and
+    // keeps it from being turned around.
+    AppendTexAsUnicode(name.substr(1, name.size() - 2), text_, TexContext::Name);
+    if (!text_.empty()) text_.push_back(u',');
+    entry.AddField(tag, text_);
+    return;
   }
+  if (HasTopLevelComma(name)) {
+    AppendTexAsUnicode(name, text_, TexContext::Name);
+    entry.AddField(tag, TrimView(text_));
+    return;
+  }
+  const std::size_t last = LastWordStart(name);
+  const TextView family = name.substr(last);
+  if (last > 0 && WhollyBraced(family) && HasBlank(family)) {
+    // "Ludwig {van Beethoven}": the braces hold the whole family name.
+    AppendTexAsUnicode(family.substr(1, family.size() - 2), text_, TexContext::Name);
+    text_.append(u", ");
+    AppendTexAsUnicode(name.substr(0, last), text_, TexContext::Name);
+    entry.AddField(tag, TrimView(text_));
+    return;
+  }
+  AppendTexAsUnicode(name, text_, TexContext::Name);
+  entry.AddField(tag, InvertName(text_));
+}
 
-  const int month = slot[kMonth] ? ParseBibMonth(*slot[kMonth]) : 0;
-  const std::size_t yearRow = 5;
-  const TextView year = slot[yearRow] ? TrimView(*slot[yearRow]) : TextView();
-  // With a month, the year carries it as year/MM so that references show it.
-  const bool dated = !year.empty() && month > 0;
-  Text scratch;
-  for (std::size_t k = 0; k < kFields.size(); ++k) {
-    if (!slot[k]) continue;
-    if (dated && k == yearRow) {
-      scratch.assign(year);
-      scratch.push_back(u'/');
-      scratch.append(TwoDigits(month));
-      entry.AddField(kFields[k].tag, scratch);
-    } else {
-      entry.AddField(kFields[k].tag, *slot[k]);
-    }
-  }
-  if (dated) {
-    scratch.assign(year);
-    scratch.push_back(u'-');
-    scratch.append(TwoDigits(month));
-    entry.AddField(u"DA", scratch);
-  }
-  if (slot[kPages]) AddPages(*slot[kPages], entry);
-  if (slot[kAuthor]) AddNames(*slot[kAuthor], u"AU", entry);
-  if (slot[kEditor]) AddNames(*slot[kEditor], u"A2", entry);
+void MapBibEntry(TextView entryType, const BibFields& fields, const BibMacros& macros, EntryList& list) {
+  BibMapper().Map(entryType, fields, macros, list);
 }
 
 int ParseBibMonth(TextView s) {

@@ -123,6 +123,7 @@ void BibFields::Clear() {
   store_.clear();
   fields_.clear();
   budget_ = 0;
+  seen_ = 0;
 }
 
 const BibFields::Field* BibFields::Find(TextView name) const {
@@ -146,11 +147,16 @@ void BibFields::Set(TextView name, TextView raw) {
     for (char16_t c : name) store_.push_back(LowerAscii(c));
   }
   const TextView key = View(f.name);
-  for (auto& old : fields_)
-    if (old.name.length == key.size() && View(old.name) == key) {
-      old = f;
-      return;
-    }
+  // Repeated names are rare: a bit per (length, first letter) spares most searches.
+  const std::uint64_t bit = std::uint64_t{1} << ((key.size() * 7 + (key.empty() ? 0 : key[0])) & 63);
+  if (seen_ & bit) {
+    for (auto& old : fields_)
+      if (old.name.length == key.size() && View(old.name) == key) {
+        old = f;
+        return;
+      }
+  }
+  seen_ |= bit;
   fields_.push_back(f);
 }
 
@@ -197,8 +203,9 @@ void TakeField(TextView piece, BibFields& fields) {
   if (eq != piece.size()) fields.Set(piece.substr(0, eq), piece.substr(eq + 1));
 }
 
-// ParseBibEntry without copying the type: `entryType` is a view into `entryText`.
-bool ParseEntry(TextView entryText, TextView& entryType, BibFields& fields) {
+// ParseBibEntry without copying the type: `entryType` is a view into `entryText`. Without
+// `keyed` nothing is taken for a key: a @string body is all definitions.
+bool ParseEntry(TextView entryText, TextView& entryType, BibFields& fields, bool keyed = true) {
   fields.Clear();
   entryType = {};
   const std::size_t open = FindAny(entryText, 0, u'{', u'(');
@@ -208,7 +215,7 @@ bool ParseEntry(TextView entryText, TextView& entryType, BibFields& fields) {
 
   TextView body = TrimFast(entryText.substr(open + 1));
   // The key runs to the first comma, wherever it stands; a body without one has no key.
-  const std::size_t comma = FindAny(body, 0, u',');
+  const std::size_t comma = keyed ? FindAny(body, 0, u',') : body.size();
   if (comma != body.size()) body = TrimFast(body.substr(comma + 1));
   if (!body.empty() && body.back() == close) body.remove_suffix(1);
 
@@ -253,6 +260,9 @@ int ReadBibTeX(std::string_view bytes, EntryList& list) {
     list.AdoptText(std::move(store));
   }
   BibFields fields;
+  BibMacros macros;
+  BibMapper mapper;
+  Text value;
   std::vector<std::uint32_t> commas;
   TextView type;
   std::size_t i = 0;
@@ -264,16 +274,28 @@ int ReadBibTeX(std::string_view bytes, EntryList& list) {
     }
     const BracedEntry walked =
         text[open] == u'{' ? WalkBracedEntry(text, open + 1, commas) : BracedEntry{ParenEntryEnd(text, open + 1), false};
+    const TextView entryText = TrimFast(text.substr(i, walked.end - i));
+    i = walked.end;
+    const EntryKind kind = KindOf(type);
+    if (kind == EntryKind::Comment) continue;
+    if (kind == EntryKind::String) {
+      ParseEntry(entryText, type, fields, false);
+      for (std::size_t k = 0; k < fields.Size(); ++k) {
+        value.clear();
+        if (!ExpandBibValue(fields.RawAt(k), macros, value)) value.assign(fields.ValueAt(k));
+        macros.Define(fields.NameAt(k), value);
+      }
+      continue;
+    }
     if (walked.plain) {
       fields.Clear();
       for (std::size_t k = 1; k < commas.size(); ++k)
         TakeField(text.substr(commas[k - 1] + 1, commas[k] - commas[k - 1] - 1), fields);
       TakeField(text.substr(commas.back() + 1, walked.end - 1 - commas.back() - 1), fields);
     } else {
-      ParseEntry(TrimFast(text.substr(i, walked.end - i)), type, fields);
+      ParseEntry(entryText, type, fields);
     }
-    if (KindOf(type) == EntryKind::Record) MapBibEntry(type, fields, list);
-    i = walked.end;
+    mapper.Map(type, fields, macros, list);
   }
   return static_cast<int>(list.Count());
 }

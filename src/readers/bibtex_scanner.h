@@ -50,6 +50,7 @@ class BibFields {
   // Never reallocated between two calls of Set: capacity covers every name and raw value.
   mutable Text store_;
   std::size_t budget_ = 0;
+  std::uint64_t seen_ = 0;
   std::vector<Field> fields_;
 };
 

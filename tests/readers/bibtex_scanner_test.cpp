@@ -60,7 +60,7 @@ TEST(BibTeXScanner, FindsEntriesInText) {
       {"at sign followed by a type without brace", "@Comment this file is old\n@book{k, title={T}}",
        "TY=BOOK|TI=T"},
       {"at sign in a value starts no entry", "@misc{k, note = {x@y}, title = {@book{inner}}}",
-       "TY=ELEC|TI=@book{inner}"},
+       "TY=ELEC|TI=@bookinner"},
       {"blank before the brace", "@article {k, title = {T}}", "TY=JOUR|TI=T"},
       {"blanks and a line break around the type", "@ inproceedings\n  {k, title = {T}}", "TY=CONF|TI=T"},
       {"parentheses entry", "@article(k, title = {T}, year = 2001)", "TY=JOUR|TI=T|Y1=2001"},
@@ -73,7 +73,7 @@ TEST(BibTeXScanner, FindsEntriesInText) {
        "@comment{jabref-meta: x;}\n@PREAMBLE{\"\\newcommand{\\x}{y}\"}\n@String{j = {J}}\n@book{k, title={T}}",
        "TY=BOOK|TI=T"},
       {"unclosed value swallows the next entry", "@book{a, title = {A\n@book{b, title={B}}",
-       "TY=BOOK|TI=A @book{b, title={B"},
+       "TY=BOOK|TI=A @bookb, title=B"},
       {"missing final brace of the last entry", "@book{a, title = {A}, year = 1999\n", "TY=BOOK|TI=A|Y1=1999"},
       {"comma inside a braced value", "@book{k, title = {Hello, World}}", "TY=BOOK|TI=Hello, World"},
       {"comma inside a quoted value", "@book{k, title = \"Hello, World\", year = 2000}",
@@ -86,13 +86,12 @@ TEST(BibTeXScanner, FindsEntriesInText) {
       {"key without fields", "@book{k}", "TY=BOOK"},
       {"empty body", "@book{}", "TY=BOOK"},
       {"trailing comma", "@book{k, title = {T},\n}", "TY=BOOK|TI=T"},
-      {"doubled braces keep the inner pair", "@book{k, title = {{DNA} Repair}, publisher = {{ACM}}}",
-       "TY=BOOK|TI={DNA} Repair|PB={ACM}"},
-      {"hash concatenation keeps the inner quotes", "@book{k, title = \"A\" # \"B\"}", "TY=BOOK|TI=A\" # \"B"},
+      {"doubled braces", "@book{k, title = {{DNA} Repair}, publisher = {{ACM}}}", "TY=BOOK|TI=DNA Repair|PB=ACM"},
+      {"hash concatenation", "@book{k, title = \"A\" # \"B\"}", "TY=BOOK|TI=AB"},
       {"bare macro name stays", "@article{k, journal = jss}", "TY=JOUR|JO=jss"},
-      {"CR LF line breaks in a value", "@book{k,\r\n title = {A long\r\n    title}}", "TY=BOOK|TI=A long     title"},
-      {"LF line breaks in a value", "@book{k,\n title = {A long\n    title}}", "TY=BOOK|TI=A long     title"},
-      {"lone CR line breaks in a value", "@book{k,\r title = {A long\r title}}", "TY=BOOK|TI=A long  title"},
+      {"CR LF line breaks in a value", "@book{k,\r\n title = {A long\r\n    title}}", "TY=BOOK|TI=A long title"},
+      {"LF line breaks in a value", "@book{k,\n title = {A long\n    title}}", "TY=BOOK|TI=A long title"},
+      {"lone CR line breaks in a value", "@book{k,\r title = {A long\r title}}", "TY=BOOK|TI=A long title"},
       {"field names in any case", "@book{k, Title = {T}, YEAR = {2001}}", "TY=BOOK|TI=T|Y1=2001"},
       {"entry type in any case", "@ARTICLE{a, title={A}}@Book{b, title={B}}", "TY=JOUR|TI=A // TY=BOOK|TI=B"},
   };
@@ -158,9 +157,9 @@ TEST(BibTeXScanner, ReadsRealFiles) {
     int records;
     const char* types;
   } rows[] = {
-      {"xampl.bib", 36, "BOOK=5 CHAP=3 CONF=3 ELEC=3 GEN=12 JOUR=4 RPRT=2 THES=4"},
-      {"btxdoc.bib", 9, "BOOK=4 ELEC=1 GEN=4"},
-      {"biblatex-examples.bib", 92, "BOOK=35 CHAP=5 CONF=2 ELEC=5 GEN=25 JOUR=20"},
+      {"xampl.bib", 36, "BOOK=8 CHAP=6 CONF=3 ELEC=3 GEN=6 JOUR=4 RPRT=2 THES=4"},
+      {"btxdoc.bib", 9, "BOOK=4 CHAP=1 ELEC=1 GEN=3"},
+      {"biblatex-examples.bib", 92, "BOOK=38 CHAP=8 CONF=2 ELEC=5 GEN=15 JOUR=20 RPRT=2 THES=2"},
       {"serif.bib", 67, "JOUR=67"},
   };
   for (const auto& row : rows) {

@@ -1,0 +1,143 @@
+// SPDX-License-Identifier: MIT
+#include "readers/bibtex_macros.h"
+
+#include "readers/scan_chars.h"
+
+namespace torvel {
+
+namespace {
+
+// Characters that end a macro name, as BibTeX reads names.
+constexpr bool EndsName(char16_t c) {
+  switch (c) {
+    case u'"': case u'#': case u'%': case u'\'': case u'(': case u')': case u',': case u'=': case u'{': case u'}':
+      return true;
+    default:
+      return IsTrimmable(c);
+  }
+}
+
+constexpr bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// CR LF, LF and CR each become one space, as in every cleaned value.
+void AppendText(TextView s, Text& out) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const std::size_t brk = detail::FindAny(s, i, u'\r', u'\n');
+    out.append(s.substr(i, brk - i));
+    if (brk == s.size()) break;
+    out.push_back(u' ');
+    i = brk + (s[brk] == u'\r' && brk + 1 < s.size() && s[brk + 1] == u'\n' ? 2 : 1);
+  }
+}
+
+// The position after the "}" or '"' that closes the part opening at `i`, or npos.
+std::size_t PartEnd(TextView raw, std::size_t i) {
+  const std::size_t n = raw.size();
+  long depth = 0;
+  if (raw[i] == u'{') {
+    for (std::size_t j = i; (j = detail::FindAny(raw, j, u'{', u'}')) < n; ++j)
+      if (raw[j] == u'{') {
+        ++depth;
+      } else if (--depth == 0) {
+        return j + 1;
+      }
+    return TextView::npos;
+  }
+  // A quote inside braces belongs to the text ({"} is how BibTeX writes one).
+  for (std::size_t j = i + 1; (j = detail::FindAny(raw, j, u'{', u'}', u'"')) < n; ++j) {
+    if (raw[j] == u'{') ++depth;
+    if (raw[j] == u'}') --depth;
+    if (raw[j] == u'"' && depth <= 0) return j + 1;
+  }
+  return TextView::npos;
+}
+
+void SkipBlanks(TextView s, std::size_t& i) {
+  while (i < s.size() && IsTrimmable(s[i])) ++i;
+}
+
+// One part of a value; false when the part is malformed.
+bool AppendPart(TextView raw, std::size_t& i, const BibMacros& macros, Text& out) {
+  const std::size_t n = raw.size();
+  const char16_t c = raw[i];
+  if (c == u'{' || c == u'"') {
+    const std::size_t end = PartEnd(raw, i);
+    if (end == TextView::npos) return false;
+    AppendText(raw.substr(i + 1, end - i - 2), out);
+    i = end;
+    return true;
+  }
+  std::size_t j = i;
+  while (j < n && !EndsName(raw[j])) ++j;
+  if (j == i) return false;
+  const TextView word = raw.substr(i, j - i);
+  i = j;
+  bool number = true;
+  for (char16_t d : word) number = number && IsDigit(d);
+  if (number) {
+    out.append(word);
+    return true;
+  }
+  if (IsDigit(word.front())) return false;  // neither a number nor a name: "2020a", "10-20"
+  const auto value = macros.Find(word);
+  out.append(value ? *value : word);
+  return true;
+}
+
+}  // namespace
+
+std::size_t BibMacros::FoldHash::operator()(TextView s) const {
+  std::size_t h = 1469598103934665603ull;
+  for (char16_t c : s) h = (h ^ LowerAscii(c)) * 1099511628211ull;
+  return h;
+}
+
+void BibMacros::Define(TextView name, TextView value) {
+  auto it = values_.find(name);
+  if (it != values_.end()) {
+    it->second.assign(value);
+  } else {
+    values_.emplace(Text(name), Text(value));
+  }
+}
+
+std::optional<TextView> BibMacros::Find(TextView name) const {
+  const auto it = values_.find(name);
+  if (it == values_.end()) return std::nullopt;
+  return TextView(it->second);
+}
+
+std::optional<TextView> SingleBibPart(TextView raw) {
+  raw = TrimView(raw);
+  if (raw.empty()) return std::nullopt;
+  TextView inner;
+  if (raw.front() == u'{' || raw.front() == u'"') {
+    if (PartEnd(raw, 0) != raw.size()) return std::nullopt;
+    inner = raw.substr(1, raw.size() - 2);
+  } else {
+    for (char16_t c : raw)
+      if (!IsDigit(c)) return std::nullopt;
+    inner = raw;
+  }
+  if (detail::FindAny(inner, 0, u'\r', u'\n') != inner.size()) return std::nullopt;
+  return inner;
+}
+
+bool ExpandBibValue(TextView raw, const BibMacros& macros, Text& out) {
+  const std::size_t start = out.size();
+  std::size_t i = 0;
+  SkipBlanks(raw, i);
+  while (i < raw.size()) {
+    if (!AppendPart(raw, i, macros, out)) break;
+    SkipBlanks(raw, i);
+    if (i == raw.size()) return true;
+    if (raw[i] != u'#') break;
+    ++i;
+    SkipBlanks(raw, i);
+  }
+  out.resize(start);
+  return false;
+}
+
+}  // namespace torvel
