@@ -5,6 +5,9 @@
 
 #include <string>
 
+#include "format/document.h"
+#include "format/today.h"
+#include "readers/ris_reader.h"
 #include "richtext/render.h"
 #include "richtext/rtf_reader.h"
 #include "richtext/rtf_writer.h"
@@ -105,6 +108,27 @@ TEST(ReferenceDocument, RoundTripsThroughWriterAndReader) {
   EXPECT_EQ(*second, *first) << written;
   EXPECT_EQ(RenderPlainText(*second), shown);
   EXPECT_EQ(WriteRtf(*second), written);
+}
+
+// The bytes the document builder makes of a RIS file, characters outside cp1252 included.
+TEST(ReferenceDocument, FormatterOutputRoundTrips) {
+  const std::string ris =
+      "TY  - JOUR\nAU  - Łukasiewicz, Jan\nTI  - Zażółć gęślą 😀 {x}\n"
+      "JO  - Ωμέγα Studies\nPY  - 2020\nER  - \n"
+      "TY  - BOOK\nAU  - Müller, Jörg\nTI  - Café € 日本語\nPB  - Harbor Books\nPY  - 1999\nER  - \n";
+  EntryList entries;
+  ASSERT_EQ(ReadRIS(ris, entries), 2);
+  const auto first = ReadRtf(BuildDocumentBytes(entries, EnglishToday(2025, 3, 7)));
+  ASSERT_TRUE(first);
+  ASSERT_EQ(first->paragraphs.size(), 2u);
+  const std::string shown = RenderPlainText(*first);
+  for (const char* piece : {"Zażółć gęślą 😀 {x}",
+                            "Ωμέγα Studies", "Café € 日本語"})
+    EXPECT_NE(shown.find(piece), std::string::npos) << piece << " in\n" << shown;
+  const std::string written = WriteRtf(*first);
+  const auto second = ReadRtf(written);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(*second, *first) << written;
 }
 
 }  // namespace
