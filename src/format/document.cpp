@@ -14,10 +14,11 @@ constexpr TextView kHeader =
 constexpr TextView kParagraphEnd = u"\\par \r\n";
 constexpr TextView kClosing = u"}";
 
-// A paragraph is about as long as its record's text: the tags it drops roughly pay for the
-// codes and punctuation it adds. Reserving that much spares most regrowth of the buffer.
+// A paragraph is at most about as long as its record's text: the tags it drops pay for most
+// of the codes and punctuation it adds. Reserving that much (pages never written are never
+// taken from the system) spares regrowth, which would hold the old and the new buffer at once.
 std::size_t EstimatedSize(const EntryList& entries) {
-  return kHeader.size() + entries.StoredText().size() + entries.Count() * 16 + kClosing.size();
+  return kHeader.size() + entries.StoredText().size() + entries.Count() * 64 + kClosing.size();
 }
 
 }  // namespace
@@ -46,8 +47,9 @@ std::string BuildDocumentBytes(const EntryList& entries, const Today& today) {
   for (const TRisEntry& entry : entries) {
     paragraph.clear();
     FormatEntry(entry, ++number, today, paragraph);
-    paragraph += kParagraphEnd;
     AppendAnsi(bytes, paragraph);
+    // Appended on its own: a paragraph that just filled its buffer would double it.
+    AppendAnsi(bytes, kParagraphEnd);
   }
   AppendAnsi(bytes, kClosing);
   return bytes;
