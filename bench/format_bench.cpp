@@ -23,8 +23,9 @@ const std::string& Corpus(int records) {
 }
 
 void SetCounters(benchmark::State& state, std::size_t inputBytes, int records) {
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(inputBytes));
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * records);
+  const auto iterations = static_cast<std::int64_t>(state.iterations());
+  state.SetBytesProcessed(iterations * static_cast<std::int64_t>(inputBytes));
+  state.SetItemsProcessed(iterations * records);
 }
 
 // What `torvel FILE` does between reading the file and writing the output.

@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+
+#include <unistd.h>
 
 #include "format/ansi.h"
 #include "format/document.h"
@@ -68,13 +71,14 @@ bool PandocAvailable() { return std::system("pandoc --version > /dev/null 2>&1")
 
 // pandoc's plain-text rendering of RTF bytes, or nothing when it cannot be run.
 std::optional<std::string> PandocPlainText(const std::string& rtf) {
-  const auto path = std::filesystem::temp_directory_path() /
-                    ("torvel_document_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".rtf");
+  const auto path =
+      std::filesystem::temp_directory_path() / ("torvel_document_test_" + std::to_string(getpid()) + ".rtf");
   {
     std::ofstream file(path, std::ios::binary);
     file << rtf;
   }
-  // The document is cp1252, which pandoc reads as Latin-1 after a warning on stderr.
+  // The document is cp1252, which pandoc reads as Latin-1 after a warning on stderr; the
+  // cases therefore keep to letters where the two agree (not the bytes 0x80 to 0x9F).
   const std::string command = "pandoc -f rtf -t plain --wrap=none '" + path.string() + "' 2>/dev/null";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return std::nullopt;
