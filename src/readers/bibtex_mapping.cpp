@@ -4,6 +4,7 @@
 #include <array>
 
 #include "format/names.h"
+#include "readers/scan_chars.h"
 #include "readers/tex.h"
 
 namespace torvel {
@@ -67,12 +68,14 @@ constexpr auto kSlotsByLetter = [] {
 int SlotOf(TextView name) {
   if (name.empty() || name[0] < u'a' || name[0] > u'z') return -1;
   for (int k : kSlotsByLetter[static_cast<std::size_t>(name[0] - u'a')])
-    if (k >= 0 && kSlotNames[static_cast<std::size_t>(k)] == name) return k;
+    if (k >= 0 && kSlotNames[static_cast<std::size_t>(k)].size() == name.size() &&
+        kSlotNames[static_cast<std::size_t>(k)] == name)
+      return k;
   return -1;
 }
 
 TextView TypeTag(TextView entryType) {
-  const TextView type = TrimView(entryType);
+  const TextView type = detail::TrimFast(entryType);
   for (const auto& row : kTypes)
     if (SameTextAscii(type, row.bibType)) return row.ty;
   return u"GEN";
@@ -178,7 +181,7 @@ void BibMapper::Map(TextView entryType, const BibFields& fields, const BibMacros
     // "10~" # jan: the month is the part written as a month macro.
     for (std::size_t i = 0; i < fields.Size() && month == 0; ++i)
       if (SlotOf(fields.NameAt(i)) == kMonth)
-        ForEachTopLevel(fields.RawAt(i), u"#", [&](TextView part) {
+        detail::ForEachTopLevel(fields.RawAt(i), u"#", [&](TextView part) {
           if (month == 0 && !part.empty() && part.front() != u'"' && part.front() != u'{') month = ParseBibMonth(part);
         });
   }
@@ -196,7 +199,7 @@ void BibMapper::Map(TextView entryType, const BibFields& fields, const BibMacros
   }
   if (has(kYear) || !year.empty()) {
     // With a month, the year carries it as year/MM so that references show it.
-    const TextView y = TrimView(year);
+    const TextView y = detail::TrimFast(year);
     if (!y.empty() && month > 0) {
       text_.assign(y);
       text_.push_back(u'/');
@@ -220,19 +223,19 @@ void BibMapper::Map(TextView entryType, const BibFields& fields, const BibMacros
   add(u"ET", kEdition);
   if (has(kType)) {
     // biblatex writes the kind of thesis as a key; phdthesis is what the thesis format assumes.
-    const TextView type = TrimView(raw(kType));
+    const TextView type = detail::TrimFast(raw(kType));
     if (SameTextAscii(type, u"mathesis") || SameTextAscii(type, u"mastersthesis")) {
       entry.AddField(u"M3", u"Masters Thesis");
     } else if (!SameTextAscii(type, u"phdthesis")) {
       add(u"M3", kType);
     }
-  } else if (SameTextAscii(TrimView(entryType), u"mastersthesis")) {
+  } else if (SameTextAscii(detail::TrimFast(entryType), u"mastersthesis")) {
     entry.AddField(u"M3", u"Masters Thesis");
   }
   // The conference formatter reads the proceedings title from C3.
   if (ty == u"CONF") add(u"C3", kBookTitle);
 
-  if (const TextView y = TrimView(year); !y.empty() && month > 0) {
+  if (const TextView y = detail::TrimFast(year); !y.empty() && month > 0) {
     text_.assign(y);
     text_.push_back(u'-');
     text_.append(TwoDigits(month));
@@ -245,28 +248,29 @@ void BibMapper::Map(TextView entryType, const BibFields& fields, const BibMacros
 
 // Split before the dashes become Unicode: "--" separates, as BibTeX styles read it.
 void BibMapper::AddPages(TextView pages, TRisEntry& entry) {
-  std::size_t sep = pages.find(u"--");
-  std::size_t sepLen = 2;
+  const std::size_t dash = detail::FindAny(pages, 0, u'-');
+  const std::size_t sep = dash == pages.size() ? TextView::npos : pages.find(u"--", dash);
+  std::size_t at = sep, sepLen = 2;
   if (sep == TextView::npos) {
-    sep = pages.find(u'-');
+    at = dash == pages.size() ? TextView::npos : dash;
     sepLen = 1;
   }
   text_.clear();
-  AppendTexAsUnicode(sep == TextView::npos ? pages : pages.substr(0, sep), text_);
-  entry.AddField(u"SP", TrimView(text_));
-  if (sep == TextView::npos) return;
+  AppendTexAsUnicode(at == TextView::npos ? pages : pages.substr(0, at), text_);
+  entry.AddField(u"SP", detail::TrimFast(text_));
+  if (at == TextView::npos) return;
   text_.clear();
-  AppendTexAsUnicode(pages.substr(sep + sepLen), text_);
-  if (!TrimView(text_).empty()) entry.AddField(u"EP", TrimView(text_));
+  AppendTexAsUnicode(pages.substr(at + sepLen), text_);
+  if (!detail::TrimFast(text_).empty()) entry.AddField(u"EP", detail::TrimFast(text_));
 }
 
 // Names split at " and " outside braces, before the braces go: {Barnes and Noble} is one name.
 void BibMapper::AddNames(TextView names, TextView tag, TRisEntry& entry) {
-  ForEachTopLevel(names, u" and ", [&](TextView name) { AddName(name, tag, entry); });
+  detail::ForEachTopLevel(names, u" and ", [&](TextView name) { AddName(name, tag, entry); });
 }
 
 void BibMapper::AddName(TextView name, TextView tag, TRisEntry& entry) {
-  name = TrimView(name);
+  name = detail::TrimFast(name);
   text_.clear();
   if (WhollyBraced(name)) {
     // A corporate name: all family name. The trailing comma tells the name format so, and
@@ -278,7 +282,7 @@ void BibMapper::AddName(TextView name, TextView tag, TRisEntry& entry) {
   }
   if (HasTopLevelComma(name)) {
     AppendTexAsUnicode(name, text_, TexContext::Name);
-    entry.AddField(tag, TrimView(text_));
+    entry.AddField(tag, detail::TrimFast(text_));
     return;
   }
   const std::size_t last = LastWordStart(name);
@@ -288,7 +292,7 @@ void BibMapper::AddName(TextView name, TextView tag, TRisEntry& entry) {
     AppendTexAsUnicode(family.substr(1, family.size() - 2), text_, TexContext::Name);
     text_.append(u", ");
     AppendTexAsUnicode(name.substr(0, last), text_, TexContext::Name);
-    entry.AddField(tag, TrimView(text_));
+    entry.AddField(tag, detail::TrimFast(text_));
     return;
   }
   AppendTexAsUnicode(name, text_, TexContext::Name);
@@ -300,7 +304,7 @@ void MapBibEntry(TextView entryType, const BibFields& fields, const BibMacros& m
 }
 
 int ParseBibMonth(TextView s) {
-  Text text = LowerAscii(TrimView(s));
+  Text text = LowerAscii(detail::TrimFast(s));
   if (!text.empty() && (text.front() == u'"' || text.front() == u'{')) text = StripBibValue(text);
   if (const auto n = TryStrToInt(text); n && *n >= 1 && *n <= 12) return *n;
   for (std::size_t i = 0; i < kMonthKeys.size(); ++i)

@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "readers/scan_chars.h"
 #include "records/entry.h"
 
 namespace torvel {
@@ -68,36 +67,8 @@ bool ParseBibEntry(TextView entryText, Text& entryType, BibFields& bibFields);
 
 /// Splits `s` at every `sep` outside braces; pieces trimmed, an empty last piece dropped.
 std::vector<Text> SplitTopLevel(TextView s, TextView sep);
-/// Calls f(piece) for every piece SplitTopLevel gives, as views into `s`.
-template <class F>
-void ForEachTopLevel(TextView s, TextView sep, F&& f);
 
 /// Removes at most one outer delimiter ("{" or '"') at each end, turns line breaks into spaces.
 Text StripBibValue(TextView s);
-
-template <class F>
-void ForEachTopLevel(TextView s, TextView sep, F&& f) {
-  long depth = 0;
-  std::size_t start = 0, i = 0;
-  // Look for the separator's last letter: the blanks of " and " are everywhere, "d" is rarer.
-  const std::size_t k = sep.size() > 2 ? sep.size() - 2 : 0;
-  const char16_t probe = sep.empty() ? u'{' : sep[k];
-  while ((i = detail::FindAny(s, i, u'{', u'}', probe)) < s.size()) {
-    const char16_t c = s[i];
-    if (c == u'{') {
-      ++depth;
-    } else if (c == u'}') {
-      --depth;
-    } else if (depth == 0 && !sep.empty() && i >= start + k && s.substr(i - k, sep.size()) == sep) {
-      f(TrimView(s.substr(start, i - k - start)));
-      i += sep.size() - k;
-      start = i;
-      continue;
-    }
-    ++i;
-  }
-  const TextView last = TrimView(s.substr(start));
-  if (!last.empty()) f(last);
-}
 
 }  // namespace torvel

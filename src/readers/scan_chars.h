@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Finding the next of a few interesting characters in UTF-16 text, eight at a time.
+// Scanning helpers of the BibTeX reader: the next of a few characters, eight at a time;
+// splitting outside braces.
 
 #include <bit>
 #include <cstddef>
@@ -53,6 +54,33 @@ inline TextView TrimFast(TextView s) {
   while (b < e && IsTrimmable(s[b])) ++b;
   while (e > b && IsTrimmable(s[e - 1])) --e;
   return s.substr(b, e - b);
+}
+
+/// Calls f(piece) for every piece SplitTopLevel gives (trimmed, an empty last piece dropped),
+/// as views into `s`.
+template <class F>
+void ForEachTopLevel(TextView s, TextView sep, F&& f) {
+  long depth = 0;
+  std::size_t start = 0, i = 0;
+  // Look for the separator's last letter: the blanks of " and " are everywhere, "d" is rarer.
+  const std::size_t k = sep.size() > 2 ? sep.size() - 2 : 0;
+  const char16_t probe = sep.empty() ? u'{' : sep[k];
+  while ((i = FindAny(s, i, u'{', u'}', probe)) < s.size()) {
+    const char16_t c = s[i];
+    if (c == u'{') {
+      ++depth;
+    } else if (c == u'}') {
+      --depth;
+    } else if (depth == 0 && !sep.empty() && i >= start + k && s.substr(i - k, sep.size()) == sep) {
+      f(TrimFast(s.substr(start, i - k - start)));
+      i += sep.size() - k;
+      start = i;
+      continue;
+    }
+    ++i;
+  }
+  const TextView last = TrimFast(s.substr(start));
+  if (!last.empty()) f(last);
 }
 
 }  // namespace torvel::detail
