@@ -85,12 +85,13 @@ void WriteOutput(const std::string& outFile, const std::string& bytes) {
 int RunCommand(const cli::Options& options) {
   const InputKind provisional = options.from.value_or(
       cli::DetectInputKind(options, std::string_view()));
-  const std::string bytes = ReadWholeFile(
+  std::string bytes = ReadWholeFile(
       options.file, provisional == InputKind::BibTeX ? OpenMessages::Detailed : OpenMessages::CannotOpen);
   const InputKind kind = cli::DetectInputKind(options, bytes);
 
   EntryList entries;
   const int count = kind == InputKind::BibTeX ? ReadBibTeX(bytes, entries) : ReadRIS(bytes, entries);
+  std::string().swap(bytes);  // the entries hold their own text; keep peak memory down
   const char* none = kind == InputKind::BibTeX ? "No BibTeX records were found." : "No RIS records were found.";
 
   if (options.output == Output::Json) {

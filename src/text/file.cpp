@@ -61,7 +61,8 @@ std::string ReadWholeFile(const std::string& path, OpenMessages messages) {
     throw Error("The specified file is too long.");
 
   std::string bytes;
-  if (S_ISREG(st.st_mode)) bytes.resize(static_cast<std::size_t>(st.st_size));
+  // One byte more than the size, so the end of the file shows without growing the buffer.
+  if (S_ISREG(st.st_mode)) bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
   std::size_t used = 0;
   for (;;) {
     if (used == bytes.size()) {
