@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: MIT
+// Fuzzes the whole way from file to text: each input is read as RIS and as BibTeX, every
+// entry formatted into the document's bytes, those read back as RTF and rendered as text.
+// Checked on the way: only decoding fails, and only with its message; the document's braces
+// balance outside escapes; it reads back as RTF with one paragraph per entry, each opening
+// with its number; and the text rendering holds no backslash-letter sequence and no brace
+// that the entries' own text does not account for (so no RTF control word or group leaks
+// through).
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "format/document.h"
+#include "format/today.h"
+#include "readers/bibtex_scanner.h"
+#include "readers/ris_reader.h"
+#include "richtext/render.h"
+#include "richtext/rtf_reader.h"
+#include "text/error.h"
+#include "text/utf8.h"
+
+namespace {
+
+using namespace torvel;
+
+void Check(bool ok, const char* what) {
+  if (ok) return;
+  std::fprintf(stderr, "pipeline_fuzzer: %s\n", what);
+  std::abort();
+}
+
+constexpr bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+std::string LowerAsciiBytes(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return s;
+}
+
+// Every "{" and "}" outside an escape ("\" and the byte after it) pairs up, in order.
+bool BracesBalance(std::string_view doc) {
+  long depth = 0;
+  for (std::size_t i = 0; i < doc.size(); ++i) {
+    if (doc[i] == '\\') {
+      ++i;
+    } else if (doc[i] == '{') {
+      ++depth;
+    } else if (doc[i] == '}' && --depth < 0) {
+      return false;
+    }
+  }
+  return depth == 0;
+}
+
+void CheckPipeline(const EntryList& entries) {
+  const std::string doc = BuildDocumentBytes(entries, EnglishToday(2025, 3, 7));
+  Check(doc.starts_with("{\\rtf1") && doc.ends_with("}"), "document frame missing");
+  Check(BracesBalance(doc), "document braces unbalanced");
+
+  const auto rich = ReadRtf(doc);
+  Check(rich.has_value(), "document not read as RTF");
+  Check(rich->paragraphs.size() == entries.Count(), "not one paragraph per entry");
+  for (std::size_t i = 0; i < rich->paragraphs.size(); ++i) {
+    const auto& runs = rich->paragraphs[i].runs;
+    Check(!runs.empty() && runs[0].text.starts_with(IntToText(static_cast<std::int64_t>(i) + 1)),
+          "paragraph does not open with its number");
+  }
+
+  // The entries' text as the document carries it (a line end becomes a space, other control
+  // characters but the tab are not RTF text), lower-cased, one value a line: a backslash-letter
+  // sequence of the rendering must be in it.
+  std::string held;
+  for (const TRisEntry& entry : entries)
+    entry.ForEachField([&](TextView, TextView value) {
+      for (const char c : ToUtf8(value)) {
+        if (c == '\r' || c == '\n')
+          held += ' ';
+        else if (static_cast<unsigned char>(c) >= 0x20 || c == '\t')
+          held += c;
+      }
+      held += '\n';
+    });
+  held = LowerAsciiBytes(std::move(held));
+  const std::string text = RenderPlainText(*rich);
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '\\' || !IsAsciiLetter(text[i + 1])) continue;
+    std::size_t end = i + 1;
+    while (end < text.size() && IsAsciiLetter(text[end])) ++end;
+    // Either the entries hold the whole sequence, or a value ends in the backslash and some
+    // of the letters and the formatter's own text goes on with letters (a value "2\" and "v.").
+    const std::string word = LowerAsciiBytes(text.substr(i, end - i));
+    bool accounted = held.find(word) != std::string::npos;
+    for (std::size_t k = 1; !accounted && k < word.size(); ++k)
+      accounted = held.find(word.substr(0, k) + '\n') != std::string::npos;
+    Check(accounted, "control word in the text rendering");
+  }
+  for (const char brace : {'{', '}'})
+    Check(text.find(brace) == std::string::npos || held.find(brace) != std::string::npos,
+          "brace in the text rendering");
+}
+
+template <class Read>
+void ReadThenCheck(std::string_view bytes, bool wellFormed, Read read) {
+  EntryList entries;
+  try {
+    const int count = read(bytes, entries);
+    Check(count >= 0 && static_cast<std::size_t>(count) == entries.Count(), "count differs from the list");
+  } catch (const Error& e) {
+    Check(!wellFormed, "error on well-formed UTF-8");
+    Check(std::string_view(e.what()) == kDecodeErrorMessage, "wrong decoding error message");
+    return;
+  }
+  Check(wellFormed, "ill-formed UTF-8 accepted");
+  CheckPipeline(entries);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  Text decoded;
+  const bool wellFormed = DecodeUtf8(bytes, decoded);
+  ReadThenCheck(bytes, wellFormed, [](std::string_view b, EntryList& l) { return ReadRIS(b, l); });
+  ReadThenCheck(bytes, wellFormed, [](std::string_view b, EntryList& l) { return ReadBibTeX(b, l); });
+  return 0;
+}

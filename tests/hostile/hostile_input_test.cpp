@@ -1,0 +1,337 @@
+// SPDX-License-Identifier: MIT
+// Hostile and broken inputs, each read as a file by both readers, taken on to text through
+// the document, and read as RTF. Every row runs in a child process: a crash or a hang (the
+// child's alarm) fails only that row, and the child's peak memory is held to a few times the
+// input's size.
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "format/document.h"
+#include "format/today.h"
+#include "readers/bibtex_scanner.h"
+#include "readers/ris_reader.h"
+#include "richtext/render.h"
+#include "richtext/rtf_reader.h"
+#include "support/test_support.h"
+#include "text/error.h"
+#include "text/file.h"
+#include "text/utf8.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace torvel;
+using torvel::test::U8;
+
+constexpr std::size_t kMiB = std::size_t{1} << 20;
+// The sizes users' worst files reach. Unoptimised code spends about ten seconds on a 100 MB
+// line, so a Debug build reads a tenth of it: the same paths, the same bound per byte.
+#ifdef NDEBUG
+constexpr std::size_t kLineBytes = 100 * kMiB;
+#else
+constexpr std::size_t kLineBytes = 10 * kMiB;
+#endif
+constexpr std::string_view kLineHead = "GEN @misc{k, title = {";
+constexpr std::size_t kAts = 1000000;
+constexpr std::string_view kJournal = "TY  - JOUR\nTI  - A journal article\nJO  - Journal of Tests\n";
+constexpr std::size_t kDepth = 100000;
+constexpr std::size_t kAuthors = 100000;
+constexpr std::uint64_t kSparseBytes = std::uint64_t{1} << 31;  // one byte over the limit
+
+// A row's child that is still at work after this long is taken for hung.
+constexpr unsigned kRowSeconds = 300;
+// Peak memory allowed beyond what the test process held before the row: a few times the input.
+constexpr std::size_t kMemoryFactor = 8;
+constexpr std::size_t kMemorySlack = 64 * kMiB;
+
+void WriteFile(const fs::path& path, std::string_view bytes) {
+  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A file that both readers take: a RIS record (the BibTeX scanner passes over text without
+// "@"), then a BibTeX entry (after the ER line the RIS reader ignores every line up to a TY).
+std::string RisThenBib(std::string_view ris, std::string_view bib) {
+  return std::string(ris) + "ER  - \n\n" + std::string(bib) + "\n";
+}
+
+// What one reader gives: the error message ("{path}" stands for the file's absolute path),
+// or the number of records, checks on them and a piece the text of the document must hold.
+struct Outcome {
+  std::string error;
+  std::size_t count = 0;
+  std::function<void(const EntryList&)> records;
+  std::string textHas;
+};
+
+// The RTF reader on the file's bytes: nothing (not RTF) or the document as plain text.
+using RtfOutcome = std::optional<std::string>;
+
+struct Row {
+  const char* label;
+  // Writes the input into the folder and returns the path the reader is given.
+  std::function<fs::path(const fs::path& dir)> make;
+  Outcome ris, bib;
+  RtfOutcome rtf;
+  std::size_t inputBytes;  // for the memory bound; 0 when the file must not be read at all
+};
+
+fs::path Write(const fs::path& path, const std::string& bytes) {
+  WriteFile(path, bytes);
+  return path;
+}
+
+Outcome Records(std::size_t count, std::function<void(const EntryList&)> records = {},
+                std::string textHas = {}) {
+  return Outcome{{}, count, std::move(records), std::move(textHas)};
+}
+Outcome Fails(std::string message) { return Outcome{std::move(message), 0, {}, {}}; }
+
+const std::string kDecodeError(kDecodeErrorMessage);
+const std::string kTooLong = "The specified file is too long.";
+
+std::string AbsolutePath(const fs::path& path) { return fs::absolute(path).lexically_normal().string(); }
+
+std::string Expand(std::string message, const fs::path& path) {
+  const auto at = message.find("{path}");
+  if (at != std::string::npos) message.replace(at, 6, AbsolutePath(path));
+  return message;
+}
+
+// Reads the list on to text the way the window does, releasing each stage when the next is
+// made, and checks one line per record, each opening with its number.
+std::string TextOf(EntryList& list) {
+  const std::size_t count = list.Count();
+  std::string bytes = BuildDocumentBytes(list, EnglishToday(2025, 3, 7));
+  list.Clear();
+  auto doc = ReadRtf(bytes);
+  std::string().swap(bytes);
+  if (!doc) {
+    ADD_FAILURE() << "the document is not read as RTF";
+    return {};
+  }
+  std::string text = RenderPlainText(*doc);
+  doc.reset();
+  std::size_t lines = 0;
+  for (std::size_t at = 0; at < text.size(); at = text.find('\n', at) + 1) {
+    ++lines;
+    EXPECT_EQ(text.compare(at, std::to_string(lines).size() + 1, std::to_string(lines) + "."), 0)
+        << "line " << lines << " does not open with its number";
+    if (text.find('\n', at) == std::string::npos) break;
+  }
+  EXPECT_EQ(lines, count) << "not one line per record";
+  EXPECT_TRUE(text.empty() || text.back() == '\n');
+  return text;
+}
+
+void CheckReader(const char* name, int (*load)(const std::string&, EntryList&), const fs::path& path,
+                 const Outcome& want) {
+  SCOPED_TRACE(name);
+  EntryList list;
+  list.Append().AddField(u"TY", u"JOUR");  // left from an earlier read: must go in every case
+  std::string error;
+  int count = -1;
+  try {
+    count = load(path.string(), list);
+  } catch (const Error& e) {
+    error = e.what();
+  }
+  EXPECT_EQ(error, Expand(want.error, path));
+  if (!error.empty()) {
+    EXPECT_EQ(list.Count(), 0u);
+    return;
+  }
+  EXPECT_EQ(count, static_cast<int>(want.count));
+  ASSERT_EQ(list.Count(), want.count);
+  if (want.records) want.records(list);
+  const std::string text = TextOf(list);
+  if (!want.textHas.empty()) {
+    EXPECT_NE(text.find(want.textHas), std::string::npos) << want.textHas;
+  }
+}
+
+void RunRow(const Row& row, const fs::path& dir) {
+  const fs::path path = row.make(dir);
+  CheckReader("RIS", LoadRIS, path, row.ris);
+  CheckReader("BibTeX", LoadBibTeX, path, row.bib);
+  if (!row.ris.error.empty() && !row.bib.error.empty()) return;  // nothing to read as RTF
+  std::string bytes = ReadWholeFile(path.string(), OpenMessages::CannotOpen);
+  const auto doc = ReadRtf(bytes);
+  std::string().swap(bytes);
+  EXPECT_EQ(doc.has_value(), row.rtf.has_value()) << "read as RTF or not";
+  if (doc && row.rtf) {
+    EXPECT_EQ(RenderPlainText(*doc), *row.rtf);
+  }
+}
+
+// Peak resident memory of this process so far, in bytes.
+std::size_t OwnPeak() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<std::size_t>(usage.ru_maxrss) * 1024;
+}
+
+// Runs the row in a child; failures of its checks are printed there and make it exit with 1.
+void RunRowInChild(const Row& row, const fs::path& dir) {
+  const std::size_t before = OwnPeak();
+  const auto start = std::chrono::steady_clock::now();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0) << "fork failed";
+  if (pid == 0) {
+    alarm(kRowSeconds);
+    const auto* result = testing::UnitTest::GetInstance()->current_test_info()->result();
+    const int parts = result->total_part_count();
+    RunRow(row, dir);
+    bool failed = false;
+    for (int i = parts; i < result->total_part_count(); ++i) failed |= result->GetTestPartResult(i).failed();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(failed ? 1 : 0);
+  }
+  int status = 0;
+  rusage usage{};
+  ASSERT_EQ(wait4(pid, &status, 0, &usage), pid);
+  if (WIFSIGNALED(status)) {
+    ADD_FAILURE() << (WTERMSIG(status) == SIGALRM ? "hung: still running after the alarm"
+                                                   : "crashed with signal " + std::to_string(WTERMSIG(status)));
+    return;
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "checks failed in the row's child (above)";
+  const std::size_t peak = static_cast<std::size_t>(usage.ru_maxrss) * 1024;
+  const std::size_t bound = before + kMemoryFactor * row.inputBytes + kMemorySlack;
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  std::printf("%s: peak %zu MiB, %.1f s\n", row.label, peak / kMiB, took.count());
+  EXPECT_LE(peak, bound) << "peak memory " << peak / kMiB << " MiB for " << row.inputBytes / kMiB
+                         << " MiB of input";
+}
+
+TEST(HostileInput, ClearOutcomeForEveryRow) {
+  const auto ofAuthors = [](std::size_t n) {
+    return [n](const EntryList& list) {
+      EXPECT_EQ(list[0].CountOf(u"AU"), n);
+      EXPECT_EQ(list[0].GetMany(u"AU").back(), FromUtf8("Author" + std::to_string(n - 1) + ", A."));
+    };
+  };
+  const auto titled = [](Text title) {
+    return [title](const EntryList& list) { EXPECT_EQ(U8(list[0].GetOne(u"TI")), U8(title)); };
+  };
+
+  const Row rows[] = {
+      {"empty file", [](const fs::path& d) { return Write(d / "empty.ris", ""); },
+       Records(0), Records(0), std::nullopt, 0},
+      {"byte-order mark only", [](const fs::path& d) { return Write(d / "bom.ris", "\xEF\xBB\xBF"); },
+       Records(0), Records(0), std::nullopt, 3},
+      {"UTF-16 with its byte-order mark",
+       [](const fs::path& d) {
+         std::string bytes = "\xFF\xFE";
+         for (const char c : std::string_view("TY  - JOUR\r\nTI  - Title\r\nER  - \r\n")) bytes += {c, '\0'};
+         return Write(d / "utf16.ris", bytes);
+       },
+       Fails(kDecodeError), Fails(kDecodeError), std::nullopt, 64},
+      {"cp1252 letters",
+       [](const fs::path& d) {
+         return Write(d / "cp1252.bib",
+                      RisThenBib("TY  - JOUR\r\nAU  - M\xFCller, Hans\r\n", "@article{k, author = {M\xFCller, Hans}}"));
+       },
+       Fails(kDecodeError), Fails(kDecodeError), std::nullopt, 128},
+      {"NUL bytes only", [](const fs::path& d) { return Write(d / "nul.ris", std::string(kMiB, '\0')); },
+       Records(0), Records(0), std::nullopt, kMiB},
+      {"a 100 MB single line",
+       // One line that is a RIS type line and holds a BibTeX entry whose title fills it.
+       [](const fs::path& d) {
+         const fs::path path = d / "line.bib";
+         std::ofstream out(path, std::ios::binary);
+         out << "TY  - " << kLineHead;
+         const std::string chunk(kMiB, 'x');
+         for (std::size_t n = 0; n < kLineBytes / kMiB; ++n) out << chunk;
+         out << "}}";
+         return path;
+       },
+       Records(1, [](const EntryList& list) { EXPECT_EQ(list[0].GetOne(u"TY").size(), kLineHead.size() + kLineBytes + 2); }),
+       Records(1, [](const EntryList& list) { EXPECT_EQ(list[0].GetOne(u"TI").size(), kLineBytes); },
+               std::string(1000, 'x')),
+       std::nullopt, kLineBytes},
+      {"a million \"@\"", [](const fs::path& d) { return Write(d / "ats.bib", std::string(kAts, '@')); },
+       Records(0), Records(0), std::nullopt, kAts},
+      {"100,000 nested braces in BibTeX",
+       [](const fs::path& d) {
+         return Write(d / "braces.bib",
+                      "@article{k, title = " + std::string(kDepth, '{') + "Deep" + std::string(kDepth, '}') + "}\n");
+       },
+       Records(0), Records(1, titled(u"Deep"), "Deep"), std::nullopt, 2 * kDepth},
+      {"100,000 nested braces in RTF",
+       [](const fs::path& d) {
+         return Write(d / "braces.rtf",
+                      "{\\rtf1\\ansi " + std::string(kDepth, '{') + "lost" + std::string(kDepth, '}') + "kept}");
+       },
+       Records(0), Records(0), "kept\n", 2 * kDepth},
+      {"a record with 100,000 authors",
+       [](const fs::path& d) {
+         std::string ris = "TY  - JOUR\nTI  - Many hands\n", bib = "@article{k, title = {Many hands}, author = {";
+         for (std::size_t i = 0; i < kAuthors; ++i) {
+           ris += "AU  - Author" + std::to_string(i) + ", A.\n";
+           bib += (i ? " and Author" : "Author") + std::to_string(i) + ", A.";
+         }
+         return Write(d / "authors.bib", RisThenBib(ris, bib + "}}"));
+       },
+       Records(1, ofAuthors(kAuthors), "AUTHOR99999"), Records(1, ofAuthors(kAuthors), "AUTHOR99999"),
+       std::nullopt, 4 * kMiB},
+      {"a folder given as the file",
+       [](const fs::path& d) {
+         fs::create_directory(d / "folder.ris");
+         return d / "folder.ris";
+       },
+       Fails("Cannot open file \"{path}\". Is a directory"), Fails("Cannot open file \"{path}\". Is a directory"),
+       std::nullopt, 0},
+      {"a path with blanks and non-ASCII letters",
+       [](const fs::path& d) {
+         const fs::path folder = d / "Dossier à lire";
+         fs::create_directory(folder);
+         return Write(folder / "Bibliografía de Müller – 2024.bib",
+                      RisThenBib("TY  - BOOK\nTI  - Über Dünen\n", "@book{k, title = {Über Dünen}}"));
+       },
+       Records(1, titled(u"Über Dünen"), "Über Dünen"), Records(1, titled(u"Über Dünen"), "Über Dünen"),
+       std::nullopt, 256},
+      {"a file that vanishes between the dialog and the read",
+       [](const fs::path& d) {
+         const fs::path path = Write(d / "Gone soon é.ris", std::string(kJournal));
+         fs::remove(path);
+         return path;
+       },
+       Fails("Cannot open file \"{path}\". No such file or directory"), Fails("The specified file was not found"),
+       std::nullopt, 0},
+      {"a sparse file above 2 GB",
+       [](const fs::path& d) {
+         const fs::path path = Write(d / "huge.bib", std::string(kJournal));
+         fs::resize_file(path, kSparseBytes);
+         return path;
+       },
+       Fails(kTooLong), Fails(kTooLong), std::nullopt, 0},
+  };
+
+  const fs::path root = fs::path(testing::TempDir()) / ("torvel-hostile-" + std::to_string(getpid()));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    const fs::path dir = root / std::to_string(&row - rows);
+    fs::create_directories(dir);
+    RunRowInChild(row, dir);
+    fs::remove_all(dir);
+  }
+  fs::remove_all(root);
+}
+
+}  // namespace
