@@ -107,7 +107,12 @@ constexpr std::array<bool, 128> kPlainAscii = [] {
   return plain;
 }();
 
-constexpr bool IsPlain(char16_t c) { return c >= 128 || kPlainAscii[c]; }
+// In an address only commands and braces are TeX: "~", "--", "$" and the rest are its own.
+constexpr std::array<bool, 128> kPlainInUrl = [] {
+  std::array<bool, 128> plain{};
+  for (int c = 33; c < 128; ++c) plain[static_cast<std::size_t>(c)] = c != '\\' && c != '{' && c != '}';
+  return plain;
+}();
 
 constexpr bool IsLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 
@@ -126,8 +131,9 @@ const icu::Normalizer2* Composer() {
 
 class TexReader {
  public:
-  TexReader(TextView s, Text& out, TexContext context)
-      : s_(s), out_(out), start_(out.size()), name_(context == TexContext::Name) {}
+  TexReader(TextView s, Text& out, TexContext context, bool url = false)
+      : s_(s), out_(out), start_(out.size()), name_(context == TexContext::Name), url_(url),
+        plain_(url ? kPlainInUrl : kPlainAscii) {}
 
   void Run() {
     while (i_ < s_.size()) {
@@ -135,9 +141,9 @@ class TexReader {
       std::size_t j = i_;
       const std::size_t n = s_.size();
       while (j < n) {
-        if (IsPlain(s_[j])) {
+        if (Plain(s_[j])) {
           ++j;
-        } else if (s_[j] == u' ' && j > i_ && j + 1 < n && IsPlain(s_[j + 1])) {
+        } else if (s_[j] == u' ' && j > i_ && j + 1 < n && Plain(s_[j + 1])) {
           j += 2;  // one space between two words
         } else {
           break;
@@ -157,9 +163,16 @@ class TexReader {
   }
 
  private:
+  bool Plain(char16_t c) const { return c >= 128 || plain_[c]; }
+
   // One character, command or dash, with its argument when it takes one; never a brace.
   void Token() {
     const char16_t c = s_[i_];
+    if (Plain(c)) {
+      out_.push_back(c);
+      ++i_;
+      return;
+    }
     const std::size_t n = s_.size();
     switch (c) {
       case u'\\':
@@ -230,6 +243,10 @@ class TexReader {
     const char16_t c = s_[i_];
     if (!IsLetter(c)) {
       ++i_;
+      if (url_ && c == u'~') {
+        out_.push_back(c);  // an escaped tilde, as in http://host/\~user
+        return;
+      }
       for (const auto& a : kSymbolAccents)
         if (a.symbol == c) return TakeAccent(a);
       switch (c) {
@@ -333,7 +350,8 @@ class TexReader {
   Text& out_;
   std::size_t start_;
   std::size_t i_ = 0;
-  bool name_;
+  bool name_, url_;
+  const std::array<bool, 128>& plain_;
   bool math_ = false;
   int nesting_ = 0;
 };
@@ -351,20 +369,6 @@ Text TexToUnicode(TextView tex, TexContext context) {
   return out;
 }
 
-void AppendTexUrl(TextView tex, Text& out) {
-  for (std::size_t i = 0; i < tex.size(); ++i) {
-    const char16_t c = tex[i];
-    if (c == u'{' || c == u'}') continue;
-    if (c == u'\\' && i + 1 < tex.size()) {
-      const char16_t next = tex[i + 1];
-      if (next == u'_' || next == u'%' || next == u'&' || next == u'#' || next == u'$' || next == u'~') {
-        out.push_back(next);
-        ++i;
-        continue;
-      }
-    }
-    out.push_back(c);
-  }
-}
+void AppendTexUrl(TextView tex, Text& out) { TexReader(tex, out, TexContext::Prose, true).Run(); }
 
 }  // namespace torvel

@@ -18,8 +18,8 @@ void AppendTexAsUnicode(TextView tex, Text& out, TexContext context = TexContext
 /// AppendTexAsUnicode into a new text.
 Text TexToUnicode(TextView tex, TexContext context = TexContext::Prose);
 
-/// Appends an address (url field, printed verbatim by BibTeX styles): braces dropped and the
-/// escapes \_ \% \& \# \$ \~ unescaped; "~" and "--" stay as written.
+/// Appends an address (url field, printed verbatim by BibTeX styles): commands and braces are
+/// read as in AppendTexAsUnicode, but "~", "--", "$", quotes, "^" and "_" stay as written.
 void AppendTexUrl(TextView tex, Text& out);
 
 }  // namespace torvel

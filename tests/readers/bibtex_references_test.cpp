@@ -92,6 +92,20 @@ TEST(BibTeXReferences, TexNotationInTitles) {
   }
 }
 
+// Addresses are printed as written: only commands and braces are TeX in them.
+TEST(BibTeXReferences, AddressesStayVerbatim) {
+  const Row rows[] = {
+      {"tilde, dashes, dollar", R"(http://x.org/~ada/a_b--c?q=$2$)", "http://x.org/~ada/a_b--c?q=$2$"},
+      {"escapes", R"(http://x.org/\~ada/a\_b?q=1\&r=2\%20)", "http://x.org/~ada/a_b?q=1&r=2%20"},
+      {"accent", R"(http://x.org/{\"u}ber.html)", "http://x.org/über.html"},
+      {"wrapped list", "http://a.org/1;\n      http://b.org/2", "http://a.org/1; http://b.org/2"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    EXPECT_EQ(References("@online{k, url = {" + row.value + "}}"), "1. . " + row.shown + ". (Retrieved on Jan 15, 2024).");
+  }
+}
+
 TEST(BibTeXReferences, DeepAccentNestingStaysBounded) {
   std::string deep;
   for (int i = 0; i < 20000; ++i) deep += "\\\"{";
