@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "text/error.h"
 
 namespace torvel {
@@ -22,6 +26,20 @@ bool DecodeUtf8(std::string_view bytes, Text& out) {
   auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto* end = p + bytes.size();
   while (p < end) {
+#if defined(__SSE2__)
+    // Sixteen ASCII bytes widened to code units in two stores.
+    if (end - p >= 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      if (_mm_movemask_epi8(v) == 0) {
+        const __m128i zero = _mm_setzero_si128();
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 8), _mm_unpackhi_epi8(v, zero));
+        p += 16;
+        d += 16;
+        continue;
+      }
+    }
+#endif
     if (end - p >= 8) {
       std::uint64_t w;
       std::memcpy(&w, p, 8);
