@@ -111,27 +111,9 @@ std::optional<TextView> BibMacros::Find(TextView name) const {
 std::optional<TextView> SingleBibPart(TextView raw) {
   raw = detail::TrimFast(raw);
   if (raw.empty()) return std::nullopt;
-  const std::size_t n = raw.size();
-  if (raw.front() == u'{') {
-    // One walk for the closing brace and for line breaks, which need the copying path.
-    long depth = 0;
-    for (std::size_t j = 0; (j = detail::FindAny(raw, j, u'{', u'}', u'\r', u'\n')) < n; ++j) {
-      const char16_t c = raw[j];
-      if (c == u'{') {
-        ++depth;
-      } else if (c == u'}') {
-        if (--depth == 0) return j + 1 == n ? std::optional<TextView>(raw.substr(1, n - 2)) : std::nullopt;
-      } else {
-        return std::nullopt;
-      }
-    }
-    return std::nullopt;
-  }
-  if (raw.front() == u'"') {
-    if (PartEnd(raw, 0) != n) return std::nullopt;
-    const TextView inner = raw.substr(1, n - 2);
-    if (detail::FindAny(inner, 0, u'\r', u'\n') != inner.size()) return std::nullopt;
-    return inner;
+  if (raw.front() == u'{' || raw.front() == u'"') {
+    if (PartEnd(raw, 0) != raw.size()) return std::nullopt;
+    return raw.substr(1, raw.size() - 2);
   }
   for (char16_t c : raw)
     if (!IsDigit(c)) return std::nullopt;

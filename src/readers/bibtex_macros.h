@@ -35,8 +35,9 @@ class BibMacros {
 /// `raw` has any other form.
 bool ExpandBibValue(TextView raw, const BibMacros& macros, Text& out);
 
-/// The text of a value written as one "{...}", "\"...\"" or number on one line, as a view
-/// into `raw` (what ExpandBibValue would append); nothing for every other value.
+/// The text of a value written as one "{...}", "\"...\"" or number, as a view into `raw`:
+/// what ExpandBibValue would append, but with its line breaks as written. Nothing for every
+/// other value.
 std::optional<TextView> SingleBibPart(TextView raw);
 
 }  // namespace torvel

@@ -81,6 +81,12 @@ TextView TypeTag(TextView entryType) {
   return u"GEN";
 }
 
+// The month 1 to 12 in two digits.
+void AppendMonth(int month, Text& out) {
+  out.push_back(static_cast<char16_t>(u'0' + month / 10));
+  out.push_back(static_cast<char16_t>(u'0' + month % 10));
+}
+
 // True when `s` is one braced group: "{...}" whose first brace closes at the very end.
 bool WhollyBraced(TextView s) {
   if (s.size() < 2 || s.front() != u'{' || s.back() != u'}') return false;
@@ -141,7 +147,9 @@ void BibMapper::Map(TextView entryType, const BibFields& fields, const BibMacros
     const int k = SlotOf(fields.NameAt(i));
     if (k < 0) continue;
     auto& span = spans[static_cast<std::size_t>(k)];
-    if (const auto single = SingleBibPart(fields.RawAt(i))) {
+    // TeX reads a line break as a blank; only names are split before that, at " and ".
+    const auto single = SingleBibPart(fields.RawAt(i));
+    if (single && ((k != kAuthor && k != kEditor) || detail::FindAny(*single, 0, u'\r', u'\n') == single->size())) {
       span = {single->data(), 0, static_cast<std::uint32_t>(single->size()), true};
       continue;
     }
@@ -203,7 +211,7 @@ void BibMapper::Map(TextView entryType, const BibFields& fields, const BibMacros
     if (!y.empty() && month > 0) {
       text_.assign(y);
       text_.push_back(u'/');
-      text_.append(TwoDigits(month));
+      AppendMonth(month, text_);
       entry.AddField(u"Y1", text_);
     } else {
       entry.AddField(u"Y1", year);
@@ -238,7 +246,7 @@ void BibMapper::Map(TextView entryType, const BibFields& fields, const BibMacros
   if (const TextView y = detail::TrimFast(year); !y.empty() && month > 0) {
     text_.assign(y);
     text_.push_back(u'-');
-    text_.append(TwoDigits(month));
+    AppendMonth(month, text_);
     entry.AddField(u"DA", text_);
   }
   if (has(kPages)) AddPages(raw(kPages), entry);

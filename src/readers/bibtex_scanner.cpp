@@ -158,7 +158,7 @@ void BibFields::Set(TextView name, TextView raw) {
   if (store_.capacity() < budget_) store_.reserve(std::max(budget_, 2 * store_.capacity()));
   Field f{{name.data(), 0, U32(name.size())}, {raw.data(), 0, U32(raw.size())}, {}, false};
   bool lower = true;
-  for (char16_t c : name) lower = lower && LowerAscii(c) == c;
+  for (char16_t c : name) lower &= static_cast<unsigned>(c - u'A') >= 26u;
   if (!lower) {
     f.name = {nullptr, U32(store_.size()), U32(name.size())};
     for (char16_t c : name) store_.push_back(LowerAscii(c));
