@@ -31,6 +31,13 @@ NameParts SplitName(TextView name) {
   NameParts p;
   p.trimmed = TrimView(name);
   const std::size_t comma = p.trimmed.find(u',');
+  if (comma != TextView::npos && comma + 1 < p.trimmed.size() && p.trimmed.back() == u',') {
+    // A name that ends in a comma is a family name only, commas and all: the BibTeX reader
+    // stores corporate authors ({Adobe Systems, Inc.}) so, and "Public," reads the same anyway.
+    p.hasComma = true;
+    p.family = TrimView(p.trimmed.substr(0, p.trimmed.size() - 1));
+    return p;
+  }
   if (comma != TextView::npos) {
     p.hasComma = true;
     p.family = TrimView(p.trimmed.substr(0, comma));

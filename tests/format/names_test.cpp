@@ -52,6 +52,8 @@ TEST(Names, FormatPersonNameGivesBoldCapitalsAndInitials) {
       {"family name and comma only", u"Public,", u"\\b PUBLIC\\b0 "},
       {"corporate name ending in a comma", u"World Health Organization,",
        u"\\b WORLD HEALTH ORGANIZATION\\b0 "},
+      {"corporate name with a comma of its own", u"Adobe Systems, Inc.,",
+       u"\\b ADOBE SYSTEMS, INC.\\b0 "},
       {"empty family name", u", Jane", u" (J)"},
       {"further commas stay in the given part", u"Public, Jr., Jane", u"\\b PUBLIC\\b0  (J J)"},
       // Family names and initials use full simple case mapping, unlike every other upper-casing.

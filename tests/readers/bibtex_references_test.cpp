@@ -122,6 +122,7 @@ TEST(BibTeXReferences, NamesWithBracesAndAccents) {
       {"accented given name first", R"({\'E}lodie Durand)", "\\b DURAND\\b0  (É)"},
       {"braced accent command", R"({\v{S}}koda, Jan)", "\\b ŠKODA\\b0  (J)"},
       {"corporate name", "{World Health Organization}", "\\b WORLD HEALTH ORGANIZATION\\b0 "},
+      {"corporate name with a comma", "{Adobe Systems, Inc.}", "\\b ADOBE SYSTEMS, INC.\\b0 "},
       {"corporate name with and", "{Barnes and Noble} and Doe, Jane",
        "\\b BARNES AND NOBLE\\b0  and \\b DOE\\b0  (J)"},
       {"and inside braces of a name", "Jane {and} Doe", "\\b DOE\\b0  (J A)"},
