@@ -11,7 +11,6 @@ namespace torvel {
 void FormatJournal(const TRisEntry& entry, int number, Text& out) {
   TextView source = entry.GetOne(u"JO");
   if (source.empty()) source = entry.GetOne(u"JF");
-  const TextView volume = entry.GetOne(u"VL");
 
   detail::AppendNumber(out, number);
   AppendNameList(out, entry.GetMany(u"AU"));
@@ -20,15 +19,7 @@ void FormatJournal(const TRisEntry& entry, int number, Text& out) {
   out += u". ";
   AppendRtfItalic(out, source);
   out += u". ";
-  if (!volume.empty()) {
-    AppendRtfEscape(out, volume);
-    const TextView issue = entry.GetOne(u"IS");
-    if (!issue.empty()) {
-      out += u", ";
-      AppendRtfEscape(out, issue);
-    }
-    out += u"; ";
-  }
+  detail::AppendVolumeIssuePiece(out, entry);
   if (detail::AppendYearPiece(out, entry)) {
     const std::int32_t month = GetMonth(entry);
     if (month > 0) {

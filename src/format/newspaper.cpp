@@ -12,7 +12,6 @@ void FormatNewspaper(const TRisEntry& entry, int number, Text& out) {
   TextView paper = entry.GetOne(u"T2");
   if (paper.empty()) paper = entry.GetOne(u"JO");
   const TextView edition = entry.GetOne(u"ED");
-  const TextView volume = entry.GetOne(u"VL");
 
   detail::AppendNumber(out, number);
   // Unlike most kinds, a newspaper article without authors has no author slot at all.
@@ -27,15 +26,7 @@ void FormatNewspaper(const TRisEntry& entry, int number, Text& out) {
     AppendRtfEscape(out, edition);
     out += u" edition; ";
   }
-  if (!volume.empty()) {
-    AppendRtfEscape(out, volume);
-    const TextView issue = entry.GetOne(u"IS");
-    if (!issue.empty()) {
-      out += u", ";
-      AppendRtfEscape(out, issue);
-    }
-    out += u"; ";
-  }
+  detail::AppendVolumeIssuePiece(out, entry);
   if (detail::AppendYearPiece(out, entry)) {
     const std::int32_t month = GetMonth(entry);
     const std::int32_t day = GetDay(entry);

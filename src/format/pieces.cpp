@@ -42,6 +42,18 @@ bool AppendPublisherAndPlace(Text& out, const TRisEntry& entry) {
   return !publisher.empty() || !place.empty();
 }
 
+void AppendVolumeIssuePiece(Text& out, const TRisEntry& entry) {
+  const TextView volume = entry.GetOne(u"VL");
+  if (volume.empty()) return;
+  AppendRtfEscape(out, volume);
+  const TextView issue = entry.GetOne(u"IS");
+  if (!issue.empty()) {
+    out += u", ";
+    AppendRtfEscape(out, issue);
+  }
+  out += u"; ";
+}
+
 bool AppendYearPiece(Text& out, const TRisEntry& entry) {
   const std::size_t start = out.size();
   AppendYear(out, entry);

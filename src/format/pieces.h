@@ -20,6 +20,10 @@ void AppendEditionPiece(Text& out, const TRisEntry& entry);
 /// Returns whether anything was written.
 bool AppendPublisherAndPlace(Text& out, const TRisEntry& entry);
 
+/// Escaped VL, then ", " and escaped IS when there is an issue, then "; "; nothing without
+/// VL, so an issue alone is not written (journals and newspapers).
+void AppendVolumeIssuePiece(Text& out, const TRisEntry& entry);
+
 /// The year (GetYear) escaped; returns false, writing nothing, when the entry has none.
 bool AppendYearPiece(Text& out, const TRisEntry& entry);
 
