@@ -12,11 +12,7 @@ void FormatChapter(const TRisEntry& entry, int number, Text& out) {
   TextView bookTitle = entry.GetOne(u"T2");
   if (bookTitle.empty()) bookTitle = entry.GetOne(u"BT");
 
-  detail::AppendNumber(out, number);
-  AppendNameList(out, entry.GetMany(u"AU"));
-  out += u". ";
-  AppendRtfEscape(out, entry.GetOne(u"TI"));
-  out += u". ";
+  detail::AppendOpening(out, number, entry, true);
   // The editors group is written even without editors or a book title.
   out += u"In : ";
   AppendNameList(out, entry.GetMany(u"A2"));

@@ -2,7 +2,6 @@
 #include "format/formatters.h"
 
 #include "format/dates.h"
-#include "format/names.h"
 #include "format/pieces.h"
 #include "format/rtf_primitives.h"
 
@@ -19,11 +18,7 @@ void FormatConference(const TRisEntry& entry, int number, Text& out) {
   const std::int32_t month = GetMonth(entry);
   const std::int32_t day = GetDay(entry);
 
-  detail::AppendNumber(out, number);
-  AppendNameList(out, entry.GetMany(u"AU"));
-  out += u". ";
-  AppendRtfEscape(out, entry.GetOne(u"TI"));
-  out += u". ";
+  detail::AppendOpening(out, number, entry, true);
   AppendRtfItalic(out, proceedings);
   if (!conferenceNo.empty()) {
     out += u", ";

@@ -2,7 +2,6 @@
 #include "format/formatters.h"
 
 #include "format/dates.h"
-#include "format/names.h"
 #include "format/pieces.h"
 #include "format/rtf_primitives.h"
 
@@ -12,11 +11,7 @@ void FormatJournal(const TRisEntry& entry, int number, Text& out) {
   TextView source = entry.GetOne(u"JO");
   if (source.empty()) source = entry.GetOne(u"JF");
 
-  detail::AppendNumber(out, number);
-  AppendNameList(out, entry.GetMany(u"AU"));
-  out += u". ";
-  AppendRtfEscape(out, entry.GetOne(u"TI"));
-  out += u". ";
+  detail::AppendOpening(out, number, entry, true);
   AppendRtfItalic(out, source);
   out += u". ";
   detail::AppendVolumeIssuePiece(out, entry);

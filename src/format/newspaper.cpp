@@ -2,7 +2,6 @@
 #include "format/formatters.h"
 
 #include "format/dates.h"
-#include "format/names.h"
 #include "format/pieces.h"
 #include "format/rtf_primitives.h"
 
@@ -13,13 +12,8 @@ void FormatNewspaper(const TRisEntry& entry, int number, Text& out) {
   if (paper.empty()) paper = entry.GetOne(u"JO");
   const TextView edition = entry.GetOne(u"ED");
 
-  detail::AppendNumber(out, number);
   // Unlike most kinds, a newspaper article without authors has no author slot at all.
-  const std::size_t beforeNames = out.size();
-  AppendNameList(out, entry.GetMany(u"AU"));
-  if (out.size() != beforeNames) out += u". ";
-  AppendRtfEscape(out, entry.GetOne(u"TI"));
-  out += u". ";
+  detail::AppendOpening(out, number, entry, false);
   AppendRtfItalic(out, paper);
   out += u". ";
   if (!edition.empty()) {

@@ -2,6 +2,7 @@
 #include "format/pieces.h"
 
 #include "format/dates.h"
+#include "format/names.h"
 #include "format/rtf_primitives.h"
 
 namespace torvel::detail {
@@ -40,6 +41,15 @@ bool AppendPublisherAndPlace(Text& out, const TRisEntry& entry) {
     AppendRtfEscape(out, place);
   }
   return !publisher.empty() || !place.empty();
+}
+
+void AppendOpening(Text& out, int number, const TRisEntry& entry, bool authorSlot) {
+  AppendNumber(out, number);
+  const std::size_t beforeNames = out.size();
+  AppendNameList(out, entry.GetMany(u"AU"));
+  if (authorSlot || out.size() != beforeNames) out += u". ";
+  AppendRtfEscape(out, entry.GetOne(u"TI"));
+  out += u". ";
 }
 
 void AppendVolumeIssuePiece(Text& out, const TRisEntry& entry) {

@@ -9,6 +9,10 @@ namespace torvel::detail {
 /// The reference number and ". " that open every paragraph.
 void AppendNumber(Text& out, int number);
 
+/// The number, the AU names and the escaped TI, each closed by ". "; with `authorSlot`
+/// false the names and their ". " are left out when there are none (newspapers, web pages).
+void AppendOpening(Text& out, int number, const TRisEntry& entry, bool authorSlot);
+
 /// "V" + escaped VL + ". " when VL is not empty (books and chapters).
 void AppendVolumePiece(Text& out, const TRisEntry& entry);
 

@@ -2,7 +2,6 @@
 #include "format/formatters.h"
 
 #include "format/dates.h"
-#include "format/names.h"
 #include "format/pieces.h"
 #include "format/rtf_primitives.h"
 
@@ -14,11 +13,7 @@ void FormatThesis(const TRisEntry& entry, int number, Text& out) {
   const TextView publisher = entry.GetOne(u"PB");
   const TextView place = entry.GetOne(u"CY");
 
-  detail::AppendNumber(out, number);
-  AppendNameList(out, entry.GetMany(u"AU"));
-  out += u". ";
-  AppendRtfEscape(out, entry.GetOne(u"TI"));
-  out += u". ";
+  detail::AppendOpening(out, number, entry, true);
   AppendRtfEscape(out, publisher);
   if (!place.empty()) {
     out += u", ";

@@ -2,7 +2,6 @@
 #include "format/formatters.h"
 
 #include "format/dates.h"
-#include "format/names.h"
 #include "format/pieces.h"
 #include "format/rtf_primitives.h"
 
@@ -51,13 +50,8 @@ void FormatWebPage(const TRisEntry& entry, int number, const Today& today, Text&
   const std::int32_t month = GetMonth(entry);
   const std::int32_t day = GetDay(entry);
 
-  detail::AppendNumber(out, number);
   // Unlike most kinds, a web page without authors has no author slot at all.
-  const std::size_t beforeNames = out.size();
-  AppendNameList(out, entry.GetMany(u"AU"));
-  if (out.size() != beforeNames) out += u". ";
-  AppendRtfEscape(out, entry.GetOne(u"TI"));
-  out += u". ";
+  detail::AppendOpening(out, number, entry, false);
   const std::size_t dateGroup = out.size();
   out += u'(';
   const bool hasYear = detail::AppendYearPiece(out, entry);
