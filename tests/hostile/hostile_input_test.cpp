@@ -55,7 +55,17 @@ constexpr std::uint64_t kSparseBytes = std::uint64_t{1} << 31;  // one byte over
 constexpr unsigned kRowSeconds = 300;
 // Peak memory allowed beyond what the test process held before the row: a few times the input.
 constexpr std::size_t kMemoryFactor = 8;
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TORVEL_UNDER_ASAN
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(TORVEL_UNDER_ASAN)
+// AddressSanitizer holds up to 256 MB of freed blocks back from reuse (its quarantine).
+constexpr std::size_t kMemorySlack = (64 + 256) * kMiB;
+#else
 constexpr std::size_t kMemorySlack = 64 * kMiB;
+#endif
 
 void WriteFile(const fs::path& path, std::string_view bytes) {
   std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -85,7 +95,6 @@ struct Row {
   std::function<fs::path(const fs::path& dir)> make;
   Outcome ris, bib;
   RtfOutcome rtf;
-  std::size_t inputBytes;  // for the memory bound; 0 when the file must not be read at all
 };
 
 fs::path Write(const fs::path& path, const std::string& bytes) {
@@ -162,8 +171,7 @@ void CheckReader(const char* name, int (*load)(const std::string&, EntryList&), 
   }
 }
 
-void RunRow(const Row& row, const fs::path& dir) {
-  const fs::path path = row.make(dir);
+void RunRow(const Row& row, const fs::path& path) {
   CheckReader("RIS", LoadRIS, path, row.ris);
   CheckReader("BibTeX", LoadBibTeX, path, row.bib);
   if (!row.ris.error.empty() && !row.bib.error.empty()) return;  // nothing to read as RTF
@@ -183,8 +191,14 @@ std::size_t OwnPeak() {
   return static_cast<std::size_t>(usage.ru_maxrss) * 1024;
 }
 
-// Runs the row in a child; failures of its checks are printed there and make it exit with 1.
+// Makes the row's input, then reads it in a child; failures of the checks are printed there
+// and make it exit with 1.
 void RunRowInChild(const Row& row, const fs::path& dir) {
+  const fs::path path = row.make(dir);
+  // What the readers may take in: the file, unless it is refused unread for its size.
+  std::error_code error;
+  const std::uintmax_t size = fs::is_regular_file(path, error) ? fs::file_size(path, error) : 0;
+  const std::size_t inputBytes = !error && size <= kMaxFileSize ? static_cast<std::size_t>(size) : 0;
   const std::size_t before = OwnPeak();
   const auto start = std::chrono::steady_clock::now();
   std::fflush(stdout);
@@ -195,7 +209,7 @@ void RunRowInChild(const Row& row, const fs::path& dir) {
     alarm(kRowSeconds);
     const auto* result = testing::UnitTest::GetInstance()->current_test_info()->result();
     const int parts = result->total_part_count();
-    RunRow(row, dir);
+    RunRow(row, path);
     bool failed = false;
     for (int i = parts; i < result->total_part_count(); ++i) failed |= result->GetTestPartResult(i).failed();
     std::fflush(stdout);
@@ -212,10 +226,10 @@ void RunRowInChild(const Row& row, const fs::path& dir) {
   }
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "checks failed in the row's child (above)";
   const std::size_t peak = static_cast<std::size_t>(usage.ru_maxrss) * 1024;
-  const std::size_t bound = before + kMemoryFactor * row.inputBytes + kMemorySlack;
+  const std::size_t bound = before + kMemoryFactor * inputBytes + kMemorySlack;
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   std::printf("%s: peak %zu MiB, %.1f s\n", row.label, peak / kMiB, took.count());
-  EXPECT_LE(peak, bound) << "peak memory " << peak / kMiB << " MiB for " << row.inputBytes / kMiB
+  EXPECT_LE(peak, bound) << "peak memory " << peak / kMiB << " MiB for " << inputBytes / kMiB
                          << " MiB of input";
 }
 
@@ -232,25 +246,25 @@ TEST(HostileInput, ClearOutcomeForEveryRow) {
 
   const Row rows[] = {
       {"empty file", [](const fs::path& d) { return Write(d / "empty.ris", ""); },
-       Records(0), Records(0), std::nullopt, 0},
+       Records(0), Records(0), std::nullopt},
       {"byte-order mark only", [](const fs::path& d) { return Write(d / "bom.ris", "\xEF\xBB\xBF"); },
-       Records(0), Records(0), std::nullopt, 3},
+       Records(0), Records(0), std::nullopt},
       {"UTF-16 with its byte-order mark",
        [](const fs::path& d) {
          std::string bytes = "\xFF\xFE";
          for (const char c : std::string_view("TY  - JOUR\r\nTI  - Title\r\nER  - \r\n")) bytes += {c, '\0'};
          return Write(d / "utf16.ris", bytes);
        },
-       Fails(kDecodeError), Fails(kDecodeError), std::nullopt, 64},
+       Fails(kDecodeError), Fails(kDecodeError), std::nullopt},
       {"cp1252 letters",
        [](const fs::path& d) {
          return Write(d / "cp1252.bib",
                       RisThenBib("TY  - JOUR\r\nAU  - M\xFCller, Hans\r\n", "@article{k, author = {M\xFCller, Hans}}"));
        },
-       Fails(kDecodeError), Fails(kDecodeError), std::nullopt, 128},
+       Fails(kDecodeError), Fails(kDecodeError), std::nullopt},
       {"NUL bytes only", [](const fs::path& d) { return Write(d / "nul.ris", std::string(kMiB, '\0')); },
-       Records(0), Records(0), std::nullopt, kMiB},
-      {"a 100 MB single line",
+       Records(0), Records(0), std::nullopt},
+      {"a 100 MB single line (10 MB unoptimised)",
        // One line that is a RIS type line and holds a BibTeX entry whose title fills it.
        [](const fs::path& d) {
          const fs::path path = d / "line.bib";
@@ -264,21 +278,21 @@ TEST(HostileInput, ClearOutcomeForEveryRow) {
        Records(1, [](const EntryList& list) { EXPECT_EQ(list[0].GetOne(u"TY").size(), kLineHead.size() + kLineBytes + 2); }),
        Records(1, [](const EntryList& list) { EXPECT_EQ(list[0].GetOne(u"TI").size(), kLineBytes); },
                std::string(1000, 'x')),
-       std::nullopt, kLineBytes},
+       std::nullopt},
       {"a million \"@\"", [](const fs::path& d) { return Write(d / "ats.bib", std::string(kAts, '@')); },
-       Records(0), Records(0), std::nullopt, kAts},
+       Records(0), Records(0), std::nullopt},
       {"100,000 nested braces in BibTeX",
        [](const fs::path& d) {
          return Write(d / "braces.bib",
                       "@article{k, title = " + std::string(kDepth, '{') + "Deep" + std::string(kDepth, '}') + "}\n");
        },
-       Records(0), Records(1, titled(u"Deep"), "Deep"), std::nullopt, 2 * kDepth},
+       Records(0), Records(1, titled(u"Deep"), "Deep"), std::nullopt},
       {"100,000 nested braces in RTF",
        [](const fs::path& d) {
          return Write(d / "braces.rtf",
                       "{\\rtf1\\ansi " + std::string(kDepth, '{') + "lost" + std::string(kDepth, '}') + "kept}");
        },
-       Records(0), Records(0), "kept\n", 2 * kDepth},
+       Records(0), Records(0), "kept\n"},
       {"a record with 100,000 authors",
        [](const fs::path& d) {
          std::string ris = "TY  - JOUR\nTI  - Many hands\n", bib = "@article{k, title = {Many hands}, author = {";
@@ -289,14 +303,14 @@ TEST(HostileInput, ClearOutcomeForEveryRow) {
          return Write(d / "authors.bib", RisThenBib(ris, bib + "}}"));
        },
        Records(1, ofAuthors(kAuthors), "AUTHOR99999"), Records(1, ofAuthors(kAuthors), "AUTHOR99999"),
-       std::nullopt, 4 * kMiB},
+       std::nullopt},
       {"a folder given as the file",
        [](const fs::path& d) {
          fs::create_directory(d / "folder.ris");
          return d / "folder.ris";
        },
        Fails("Cannot open file \"{path}\". Is a directory"), Fails("Cannot open file \"{path}\". Is a directory"),
-       std::nullopt, 0},
+       std::nullopt},
       {"a path with blanks and non-ASCII letters",
        [](const fs::path& d) {
          const fs::path folder = d / "Dossier à lire";
@@ -305,7 +319,7 @@ TEST(HostileInput, ClearOutcomeForEveryRow) {
                       RisThenBib("TY  - BOOK\nTI  - Über Dünen\n", "@book{k, title = {Über Dünen}}"));
        },
        Records(1, titled(u"Über Dünen"), "Über Dünen"), Records(1, titled(u"Über Dünen"), "Über Dünen"),
-       std::nullopt, 256},
+       std::nullopt},
       {"a file that vanishes between the dialog and the read",
        [](const fs::path& d) {
          const fs::path path = Write(d / "Gone soon é.ris", std::string(kJournal));
@@ -313,14 +327,14 @@ TEST(HostileInput, ClearOutcomeForEveryRow) {
          return path;
        },
        Fails("Cannot open file \"{path}\". No such file or directory"), Fails("The specified file was not found"),
-       std::nullopt, 0},
+       std::nullopt},
       {"a sparse file above 2 GB",
        [](const fs::path& d) {
          const fs::path path = Write(d / "huge.bib", std::string(kJournal));
          fs::resize_file(path, kSparseBytes);
          return path;
        },
-       Fails(kTooLong), Fails(kTooLong), std::nullopt, 0},
+       Fails(kTooLong), Fails(kTooLong), std::nullopt},
   };
 
   const fs::path root = fs::path(testing::TempDir()) / ("torvel-hostile-" + std::to_string(getpid()));
