@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
@@ -209,7 +210,13 @@ void RunRowInChild(const Row& row, const fs::path& dir) {
     alarm(kRowSeconds);
     const auto* result = testing::UnitTest::GetInstance()->current_test_info()->result();
     const int parts = result->total_part_count();
-    RunRow(row, path);
+    // Nothing may leave the child but its exit status: an escaping exception would run the
+    // rest of the table a second time here.
+    try {
+      RunRow(row, path);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "exception escaped: " << e.what();
+    }
     bool failed = false;
     for (int i = parts; i < result->total_part_count(); ++i) failed |= result->GetTestPartResult(i).failed();
     std::fflush(stdout);
