@@ -231,7 +231,8 @@ void RunRowInChild(const Row& row, const fs::path& dir) {
                                                    : "crashed with signal " + std::to_string(WTERMSIG(status)));
     return;
   }
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "checks failed in the row's child (above)";
+  const bool passed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  EXPECT_TRUE(passed) << "checks failed in the row's child (above)";
   const std::size_t peak = static_cast<std::size_t>(usage.ru_maxrss) * 1024;
   const std::size_t bound = before + kMemoryFactor * inputBytes + kMemorySlack;
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
