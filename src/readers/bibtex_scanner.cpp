@@ -3,14 +3,11 @@
 
 #include <algorithm>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 #include "readers/bibtex_mapping.h"
 #include "readers/scan_chars.h"
-#include "text/error.h"
 #include "text/file.h"
+#include "text/memory.h"
 #include "text/utf8.h"
 
 namespace torvel {
@@ -112,18 +109,6 @@ std::size_t EntryOpening(TextView text, std::size_t at, TextView& type) {
   while (j < n && IsTrimmable(text[j])) ++j;
   if (j < n && (text[j] == u'{' || text[j] == u'(')) return j;
   return TextView::npos;
-}
-
-// Asks for transparent huge pages on the 2 MiB-aligned part of a large buffer before it is
-// first written: faulting a big file's text in 4 KiB at a time costs about as much as
-// scanning it. Where the system does not take the hint nothing changes.
-void AdviseHugePages([[maybe_unused]] const void* data, [[maybe_unused]] std::size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr std::uintptr_t kHuge = std::uintptr_t{1} << 21;
-  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
-  const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kHuge - 1);
-  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#endif
 }
 
 enum class EntryKind { Record, Comment, String };
@@ -267,10 +252,7 @@ bool ParseEntry(TextView entryText, TextView& entryType, BibFields& fields, bool
 
 int ReadBibTeX(std::string_view bytes, EntryList& list) {
   list.Clear();
-  Text decoded;
-  decoded.reserve(bytes.size());
-  AdviseHugePages(decoded.data(), decoded.capacity() * sizeof(char16_t));
-  if (!DecodeUtf8(bytes, decoded)) throw Error(std::string(kDecodeErrorMessage));
+  const Text decoded = DecodeUtf8OrThrow(bytes);
   const TextView text = decoded;
   {
     // The records keep a part of the file's text; growing the store from empty would copy it

@@ -7,11 +7,7 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
-#include "text/error.h"
 #include "text/file.h"
 #include "text/utf8.h"
 
@@ -55,18 +51,6 @@ bool IsTag(TextView tag, char16_t a, char16_t b) {
   return UpperAscii(tag[0]) == a && UpperAscii(tag[1]) == b;
 }
 
-// Asks for transparent huge pages on the 2 MiB-aligned part of a large buffer before it is
-// first written. Faulting in a big file's text 4 KiB at a time costs about as much as
-// decoding it; where the system does not take the hint nothing changes.
-void AdviseHugePages([[maybe_unused]] void* data, [[maybe_unused]] std::size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr std::uintptr_t kHuge = std::uintptr_t{1} << 21;
-  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
-  const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kHuge - 1);
-  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#endif
-}
-
 }  // namespace
 
 int LoadRIS(const std::string& fileName, EntryList& list) {
@@ -78,11 +62,7 @@ int ReadRIS(std::string_view bytes, EntryList& list) {
   list.Clear();
   // Room for the keys and joined values the list adds after the file's text, so adopting
   // the text below does not copy it again.
-  Text text;
-  text.reserve(bytes.size() + bytes.size() / 8 + 64);
-  AdviseHugePages(text.data(), text.capacity() * sizeof(char16_t));
-  if (!DecodeUtf8(bytes, text)) throw Error(std::string(kDecodeErrorMessage));
-  return ParseRIS(std::move(text), list);
+  return ParseRIS(DecodeUtf8OrThrow(bytes, bytes.size() / 8 + 64), list);
 }
 
 int ParseRIS(Text&& text, EntryList& list) {

@@ -9,6 +9,7 @@
 #endif
 
 #include "text/error.h"
+#include "text/memory.h"
 
 namespace torvel {
 
@@ -85,8 +86,10 @@ bool DecodeUtf8(std::string_view bytes, Text& out) {
   return true;
 }
 
-Text DecodeUtf8OrThrow(std::string_view bytes) {
+Text DecodeUtf8OrThrow(std::string_view bytes, std::size_t extraCapacity) {
   Text out;
+  out.reserve(bytes.size() + extraCapacity);
+  AdviseHugePages(out.data(), out.capacity() * sizeof(char16_t));
   if (!DecodeUtf8(bytes, out)) throw Error(std::string(kDecodeErrorMessage));
   return out;
 }

@@ -17,7 +17,8 @@ inline constexpr std::string_view kDecodeErrorMessage =
 /// surrogates, values above U+10FFFF, truncated or stray continuation bytes).
 bool DecodeUtf8(std::string_view bytes, Text& out);
 
-/// DecodeUtf8, throwing Error(kDecodeErrorMessage) on ill-formed input.
-Text DecodeUtf8OrThrow(std::string_view bytes);
+/// DecodeUtf8, throwing Error(kDecodeErrorMessage) on ill-formed input. The result has room
+/// for `extraCapacity` more code units, so a reader can append to it without a copy.
+Text DecodeUtf8OrThrow(std::string_view bytes, std::size_t extraCapacity = 0);
 
 }  // namespace torvel
