@@ -68,7 +68,9 @@ void TRisEntry::AddFieldAt(TextView tag, std::uint32_t offset, std::uint32_t len
   }
   const TextView key = TrimView(tag);
   const auto keyOff = KeyOffset(key);
-  fields.push_back({keyOff, static_cast<std::uint32_t>(key.size()), offset, length});
+  const auto keyLen = static_cast<std::uint32_t>(key.size());
+  // The head comes from the stored key, which is upper-cased.
+  fields.push_back({keyOff, keyLen, offset, length, EntryList::KeyHead(list_->Slice(keyOff, keyLen))});
   ++end_;
 }
 
@@ -90,19 +92,14 @@ void TRisEntry::AddField(TextView tag, TextView value) {
 
 std::uint32_t TRisEntry::Find(TextView upperKey, std::uint32_t from) const {
   const auto& fields = list_->fields_;
-  const char16_t* const store = list_->text_.data();
   const auto length = static_cast<std::uint32_t>(upperKey.size());
-  if (length == 0) {
-    for (auto i = from; i < end_; ++i)
-      if (fields[i].keyLength == 0) return i;
-    return kNone;
-  }
-  // Formatters ask for a dozen tags per entry: test the first code unit before the rest.
-  const char16_t first = upperKey[0];
+  // Formatters ask for a dozen tags per entry, nearly all of two code units: the length and
+  // the first two units decide without reading the key's text.
+  const std::uint32_t head = EntryList::KeyHead(upperKey);
   for (auto i = from; i < end_; ++i) {
     const auto& f = fields[i];
-    if (f.keyLength == length && store[f.keyOffset] == first &&
-        TextView(store + f.keyOffset, length) == upperKey)
+    if (f.keyHead == head && f.keyLength == length &&
+        (length <= 2 || list_->Slice(f.keyOffset, length) == upperKey))
       return i;
   }
   return kNone;

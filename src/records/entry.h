@@ -73,7 +73,11 @@ class EntryList {
   friend class TRisEntry;
   struct Field {
     std::uint32_t keyOffset, keyLength, valueOffset, valueLength;
+    std::uint32_t keyHead;  ///< the key's first two code units, so lookups rarely touch its text
   };
+  static std::uint32_t KeyHead(TextView key) {
+    return (key.empty() ? 0u : key[0]) | (key.size() < 2 ? 0u : std::uint32_t{key[1]} << 16);
+  }
   TextView Slice(std::uint32_t off, std::uint32_t len) const { return TextView(text_).substr(off, len); }
   std::uint32_t Store(TextView s);
 
