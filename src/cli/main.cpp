@@ -136,6 +136,8 @@ int main(int argc, char** argv) {
                  "(default: today, month named by LC_TIME)")
       ->type_name("YYYY-MM-DD");
   app.set_version_flag("--version", std::string("torvel ") + TORVEL_VERSION);
+  app.footer("Exit status: 0 on success, 1 when the file cannot be read or holds no records,\n"
+             "2 on a usage error. See torvel(1).");
 
   try {
     app.parse(argc, argv);
