@@ -3,6 +3,7 @@
 
 #include "format/ansi.h"
 #include "format/format_entry.h"
+#include "text/memory.h"
 
 namespace torvel {
 
@@ -39,6 +40,7 @@ Text BuildDocumentText(const EntryList& entries, const Today& today) {
 std::string BuildDocumentBytes(const EntryList& entries, const Today& today) {
   std::string bytes;
   bytes.reserve(EstimatedSize(entries));
+  AdviseHugePages(bytes.data(), bytes.capacity());
   AppendAnsi(bytes, kHeader);
   // One paragraph at a time through a reused buffer: the document never exists as UTF-16.
   Text paragraph;

@@ -3,6 +3,8 @@
 
 #include <limits>
 
+#include "text/memory.h"
+
 namespace torvel {
 
 namespace {
@@ -42,6 +44,7 @@ void EntryList::AdoptText(Text&& text) {
   // table from empty would copy it and touch twice its memory. Untouched room costs no pages.
   text_.reserve(text_.size() + text_.size() / 8 + 64);
   fields_.reserve(text_.size() / 16);
+  AdviseHugePages(fields_.data(), fields_.capacity() * sizeof(Field));
 }
 
 std::uint32_t TRisEntry::KeyOffset(TextView key) {

@@ -5,13 +5,6 @@
 
 namespace torvel {
 
-TextView TrimView(TextView s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && IsTrimmable(s[b])) ++b;
-  while (e > b && IsTrimmable(s[e - 1])) --e;
-  return s.substr(b, e - b);
-}
-
 Text Trim(TextView s) { return Text(TrimView(s)); }
 
 Text UpperAscii(TextView s) {

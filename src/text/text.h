@@ -19,7 +19,12 @@ using TextView = std::u16string_view;
 constexpr bool IsTrimmable(char16_t c) { return c <= 32; }
 
 /// Removes every code unit of value 32 or less from both ends; the no-break space stays.
-TextView TrimView(TextView s);
+inline TextView TrimView(TextView s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && IsTrimmable(s[b])) ++b;
+  while (e > b && IsTrimmable(s[e - 1])) --e;
+  return s.substr(b, e - b);
+}
 Text Trim(TextView s);
 
 /// Only a-z / A-Z change case: accented letters keep theirs on purpose.
