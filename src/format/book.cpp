@@ -26,13 +26,7 @@ void FormatBook(const TRisEntry& entry, int number, bool edited, Text& out) {
   }
   AppendRtfItalic(out, title);
   out += u". ";
-  detail::AppendVolumePiece(out, entry);
-  if (detail::AppendYearPiece(out, entry)) out += u". ";
-  detail::AppendEditionPiece(out, entry);
-  const bool publisherOrPlace = detail::AppendPublisherAndPlace(out, entry);
-  const bool pages = detail::AppendPagesPiece(out, entry, publisherOrPlace ? u", " : u"", true);
-  // A page total such as 350p. brings its own full stop; a second one would double it.
-  if (!pages || out.back() != u'.') out += u'.';
+  detail::AppendBookTail(out, entry, true);
   if (!volumes.empty()) {
     out += u' ';
     AppendRtfEscape(out, volumes);

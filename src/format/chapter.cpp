@@ -21,12 +21,7 @@ void FormatChapter(const TRisEntry& entry, int number, Text& out) {
   out += u' ';
   AppendRtfItalic(out, bookTitle);
   out += u". ";
-  detail::AppendVolumePiece(out, entry);
-  if (detail::AppendYearPiece(out, entry)) out += u". ";
-  detail::AppendEditionPiece(out, entry);
-  const bool publisherOrPlace = detail::AppendPublisherAndPlace(out, entry);
-  detail::AppendPagesPiece(out, entry, publisherOrPlace ? u", " : u"", false);
-  out += u'.';
+  detail::AppendBookTail(out, entry, false);
 }
 
 }  // namespace torvel

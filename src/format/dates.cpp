@@ -109,19 +109,25 @@ Text GetYear(const TRisEntry& entry) {
   return r;
 }
 
-std::int32_t GetMonth(const TRisEntry& entry) {
+namespace {
+// Month and day come from Y1, else DA; PY is never read for them.
+void MonthAndDay(const TRisEntry& entry, std::int32_t& month, std::int32_t& day) {
+  std::int32_t year = 0;
+  month = day = 0;
   const TextView text = DateText(entry, u"DA");
-  if (text.empty()) return 0;
-  std::int32_t year, month, day;
-  ParseDateParts(text, year, month, day);
+  if (!text.empty()) ParseDateParts(text, year, month, day);
+}
+}  // namespace
+
+std::int32_t GetMonth(const TRisEntry& entry) {
+  std::int32_t month, day;
+  MonthAndDay(entry, month, day);
   return month;
 }
 
 std::int32_t GetDay(const TRisEntry& entry) {
-  const TextView text = DateText(entry, u"DA");
-  if (text.empty()) return 0;
-  std::int32_t year, month, day;
-  ParseDateParts(text, year, month, day);
+  std::int32_t month, day;
+  MonthAndDay(entry, month, day);
   return day;
 }
 

@@ -64,6 +64,16 @@ void AppendVolumeIssuePiece(Text& out, const TRisEntry& entry) {
   out += u"; ";
 }
 
+void AppendBookTail(Text& out, const TRisEntry& entry, bool withTotal) {
+  AppendVolumePiece(out, entry);
+  if (AppendYearPiece(out, entry)) out += u". ";
+  AppendEditionPiece(out, entry);
+  const bool publisherOrPlace = AppendPublisherAndPlace(out, entry);
+  const bool pages = AppendPagesPiece(out, entry, publisherOrPlace ? u", " : u"", withTotal);
+  // A page total such as 350p. brings its own full stop; a second one would double it.
+  if (!pages || out.back() != u'.') out += u'.';
+}
+
 bool AppendYearPiece(Text& out, const TRisEntry& entry) {
   const std::size_t start = out.size();
   AppendYear(out, entry);

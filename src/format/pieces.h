@@ -28,6 +28,10 @@ bool AppendPublisherAndPlace(Text& out, const TRisEntry& entry);
 /// VL, so an issue alone is not written (journals and newspapers).
 void AppendVolumeIssuePiece(Text& out, const TRisEntry& entry);
 
+/// The common end of books and chapters: volume, year, edition, publisher and place, pages
+/// (with PG when `withTotal`), and the closing full stop unless the pages bring their own.
+void AppendBookTail(Text& out, const TRisEntry& entry, bool withTotal);
+
 /// The year (GetYear) escaped; returns false, writing nothing, when the entry has none.
 bool AppendYearPiece(Text& out, const TRisEntry& entry);
 
