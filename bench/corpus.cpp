@@ -18,7 +18,7 @@ using std::string_view;
 // splitmix64: tiny, fast and the same on every platform, so corpora are reproducible.
 class Rng {
  public:
-  explicit Rng(std::uint64_t seed) : state_(seed) {}
+  explicit Rng(std::uint64_t start) : state_(start) {}
   std::uint64_t Next() {
     std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;

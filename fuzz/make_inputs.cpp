@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Writes seed inputs for the reader and pipeline fuzzers: every bibliography file with one
+// Writes starting inputs for the reader and pipeline fuzzers: every bibliography file with one
 // of the given extensions under the given folders, and the input of every case of the
 // example files (tests/*/cases/*.txt) whose input is of that kind.
 //
-// Usage: torvel_reader_seeds OUT_DIR EXT[,EXT...] DIR...   (EXT as in ".ris")
+// Usage: torvel_fuzz_inputs OUT_DIR EXT[,EXT...] DIR...   (EXT as in ".ris")
 
 #include <cstdio>
 #include <filesystem>
@@ -62,7 +62,7 @@ bool LooksLike(const std::string& input, const std::vector<std::string>& exts) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: torvel_reader_seeds OUT_DIR EXT[,EXT...] DIR...\n");
+    std::fprintf(stderr, "usage: torvel_fuzz_inputs OUT_DIR EXT[,EXT...] DIR...\n");
     return 2;
   }
   const fs::path out(argv[1]);
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
   fs::create_directories(out);
   int written = 0;
   const auto write = [&](const std::string& bytes) {
-    std::ofstream(out / ("seed-" + std::to_string(++written)), std::ios::binary) << bytes;
+    std::ofstream(out / ("start-" + std::to_string(++written)), std::ios::binary) << bytes;
   };
   for (int i = 3; i < argc; ++i) {
     if (!fs::is_directory(argv[i], error)) continue;
@@ -95,6 +95,6 @@ int main(int argc, char** argv) {
       }
     }
   }
-  std::printf("torvel_reader_seeds: %d inputs in %s\n", written, out.string().c_str());
+  std::printf("torvel_fuzz_inputs: %d inputs in %s\n", written, out.string().c_str());
   return 0;
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Writes seed documents for the RTF fuzzers: the reference list of every RIS and BibTeX file
+// Writes starting documents for the RTF fuzzers: the reference list of every RIS and BibTeX file
 // found under the given folders, whole and one entry at a time.
 //
-// Usage: torvel_fuzz_seeds OUT_DIR DIR...
+// Usage: torvel_fuzz_documents OUT_DIR DIR...
 
 #include <cstdio>
 #include <exception>
@@ -25,12 +25,12 @@ using namespace torvel;
 constexpr std::size_t kMaxEntriesPerFile = 64;
 
 int Write(const fs::path& path, const std::string& bytes) {
-  if (bytes.empty()) return 0;  // nothing to seed with
+  if (bytes.empty()) return 0;  // nothing to start from
   std::ofstream(path, std::ios::binary) << bytes;
   return 1;
 }
 
-int SeedsOf(const fs::path& file, const fs::path& root, const fs::path& out) {
+int DocumentsOf(const fs::path& file, const fs::path& root, const fs::path& out) {
   std::ifstream in(file, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EntryList entries;
@@ -62,7 +62,7 @@ int SeedsOf(const fs::path& file, const fs::path& root, const fs::path& out) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: torvel_fuzz_seeds OUT_DIR DIR...\n");
+    std::fprintf(stderr, "usage: torvel_fuzz_documents OUT_DIR DIR...\n");
     return 2;
   }
   const fs::path out(argv[1]);
@@ -76,9 +76,9 @@ int main(int argc, char** argv) {
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
       const auto ext = entry.path().extension();
       if (entry.is_regular_file() && (ext == ".ris" || ext == ".bib"))
-        documents += SeedsOf(entry.path(), root, out);
+        documents += DocumentsOf(entry.path(), root, out);
     }
   }
-  std::printf("torvel_fuzz_seeds: %d documents in %s\n", documents, out.string().c_str());
+  std::printf("torvel_fuzz_documents: %d documents in %s\n", documents, out.string().c_str());
   return 0;
 }
