@@ -8,29 +8,22 @@
 // through).
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "fuzz_checks.h"
 #include "format/document.h"
 #include "format/today.h"
 #include "readers/bibtex_scanner.h"
 #include "readers/ris_reader.h"
 #include "richtext/render.h"
 #include "richtext/rtf_reader.h"
-#include "text/error.h"
-#include "text/utf8.h"
 
 namespace {
 
 using namespace torvel;
 
-void Check(bool ok, const char* what) {
-  if (ok) return;
-  std::fprintf(stderr, "pipeline_fuzzer: %s\n", what);
-  std::abort();
-}
+using fuzz::Check;
 
 constexpr bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -102,28 +95,13 @@ void CheckPipeline(const EntryList& entries) {
           "brace in the text rendering");
 }
 
-template <class Read>
-void ReadThenCheck(std::string_view bytes, bool wellFormed, Read read) {
-  EntryList entries;
-  try {
-    const int count = read(bytes, entries);
-    Check(count >= 0 && static_cast<std::size_t>(count) == entries.Count(), "count differs from the list");
-  } catch (const Error& e) {
-    Check(!wellFormed, "error on well-formed UTF-8");
-    Check(std::string_view(e.what()) == kDecodeErrorMessage, "wrong decoding error message");
-    return;
-  }
-  Check(wellFormed, "ill-formed UTF-8 accepted");
-  CheckPipeline(entries);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  Text decoded;
-  const bool wellFormed = DecodeUtf8(bytes, decoded);
-  ReadThenCheck(bytes, wellFormed, [](std::string_view b, EntryList& l) { return ReadRIS(b, l); });
-  ReadThenCheck(bytes, wellFormed, [](std::string_view b, EntryList& l) { return ReadBibTeX(b, l); });
+  for (const auto read : {&ReadRIS, &ReadBibTeX}) {
+    EntryList entries;
+    if (fuzz::ReadChecked(bytes, entries, read)) CheckPipeline(entries);
+  }
   return 0;
 }

@@ -4,21 +4,16 @@
 // come back unchanged through WriteRtf and ReadRtf.
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string_view>
 
+#include "fuzz_checks.h"
 #include "richtext/render.h"
 #include "richtext/rtf_reader.h"
 #include "richtext/rtf_writer.h"
 
 namespace {
 
-void Check(bool ok, const char* what) {
-  if (ok) return;
-  std::fprintf(stderr, "rtf_reader_fuzzer: %s\n", what);
-  std::abort();
-}
+using torvel::fuzz::Check;
 
 }  // namespace
 

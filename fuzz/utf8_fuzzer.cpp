@@ -4,12 +4,11 @@
 // code units they give, and a decoded text must encode back to exactly its bytes.
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "fuzz_checks.h"
 #include "text/error.h"
 #include "text/text.h"
 #include "text/utf8.h"
@@ -18,11 +17,7 @@ namespace {
 
 using torvel::Text;
 
-void Check(bool ok, const char* what) {
-  if (ok) return;
-  std::fprintf(stderr, "utf8_fuzzer: %s\n", what);
-  std::abort();
-}
+using torvel::fuzz::Check;
 
 // One code point at a time, with the ranges of each lead byte spelt out as the Unicode
 // standard lists them (its table of well-formed UTF-8 byte sequences).
