@@ -1,44 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "readers/ris_reader.h"
 
-#include <bit>
-#include <cstdint>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-#include "text/file.h"
+#include "text/scan.h"
 #include "text/utf8.h"
 
 namespace torvel {
 
 namespace {
-
-// Position of the first CR or LF at or after `i`, or `n`. Lines average a few dozen code
-// units, so eight are compared at a time where the processor allows.
-std::size_t FindLineEnd(const char16_t* s, std::size_t i, std::size_t n) {
-#if defined(__SSE2__)
-  const __m128i lf = _mm_set1_epi16(u'\n');
-  const __m128i cr = _mm_set1_epi16(u'\r');
-  for (; i + 8 <= n; i += 8) {
-    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    const auto hits = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(units, lf), _mm_cmpeq_epi16(units, cr))));
-    if (hits != 0) return i + static_cast<std::size_t>(std::countr_zero(hits)) / 2;
-  }
-#endif
-  for (; i < n; ++i)
-    if (s[i] == u'\n' || s[i] == u'\r') return i;
-  return n;
-}
-
-// TrimView for the reader's hot path, inlined.
-TextView TrimLine(const char16_t* begin, const char16_t* end) {
-  while (begin < end && IsTrimmable(*begin)) ++begin;
-  while (end > begin && IsTrimmable(end[-1])) --end;
-  return TextView(begin, static_cast<std::size_t>(end - begin));
-}
 
 // The tag-line shape: two characters of any kind, two spaces (not tabs), a hyphen. A line of
 // exactly these five characters counts too, with an empty value: editors that strip trailing
@@ -53,16 +21,9 @@ bool IsTag(TextView tag, char16_t a, char16_t b) {
 
 }  // namespace
 
-int LoadRIS(const std::string& fileName, EntryList& list) {
-  list.Clear();
-  return ReadRIS(ReadWholeFile(fileName, OpenMessages::CannotOpen), list);
-}
-
 int ReadRIS(std::string_view bytes, EntryList& list) {
   list.Clear();
-  // Room for the keys and joined values the list adds after the file's text, so adopting
-  // the text below does not copy it again.
-  return ParseRIS(DecodeUtf8OrThrow(bytes, bytes.size() / 8 + 64), list);
+  return ParseRIS(DecodeUtf8OrThrow(bytes, EntryList::StoreSlack(bytes.size())), list);
 }
 
 int ParseRIS(Text&& text, EntryList& list) {
@@ -80,7 +41,7 @@ int ParseRIS(Text&& text, EntryList& list) {
   while (pos < size) {
     // Fetched on every line: adding keys and joined values may move the store.
     const char16_t* base = list.StoredText().data();
-    const std::size_t end = FindLineEnd(base, pos, size);
+    const std::size_t end = FindAny(TextView(base, size), pos, u'\r', u'\n');
     const TextView line(base + pos, end - pos);
     pos = end;
     if (pos < size) pos += (base[pos] == u'\r' && pos + 1 < size && base[pos + 1] == u'\n') ? 2 : 1;
@@ -94,7 +55,7 @@ int ParseRIS(Text&& text, EntryList& list) {
         currentTag[0] = UpperAscii(tag[0]);
         currentTag[1] = UpperAscii(tag[1]);
         canExtend = !IsTrimmable(tag[0]) && !IsTrimmable(tag[1]);
-        const TextView value = TrimLine(line.data() + 5, line.data() + line.size());
+        const TextView value = TrimView(line.substr(5));
         open->AddFieldAt(tag, static_cast<std::uint32_t>(value.data() - base),
                          static_cast<std::uint32_t>(value.size()));
       }
@@ -102,7 +63,7 @@ int ParseRIS(Text&& text, EntryList& list) {
       continue;
     }
     // Blank lines neither end a value nor close the entry; other lines continue the value.
-    const TextView more = TrimLine(line.data(), line.data() + line.size());
+    const TextView more = TrimView(line);
     if (open != nullptr && canExtend && !more.empty()) open->ExtendLastValue(TextView(currentTag, 2), more);
   }
   return static_cast<int>(list.Count());

@@ -22,12 +22,12 @@
 #include <exception>
 #include <optional>
 
-#include "format/document.h"
+#include "format/format_entry.h"
 #include "format/today.h"
 #include "readers/bibtex_scanner.h"
 #include "readers/ris_reader.h"
 #include "richtext/render.h"
-#include "richtext/rtf_reader.h"
+#include "richtext/rich_sink.h"
 #include "richtext/rtf_writer.h"
 #include "text/error.h"
 #include "ui/rich_text_bridge.h"
@@ -269,21 +269,10 @@ void TfrmMain::OpenWith(const QString& filter, Reader reader, const QString& noR
 }
 
 void TfrmMain::RenderReferences() {
-  LoadDocumentBytes(BuildDocumentBytes(*FEntries, TodayFromClock()));
-}
-
-void TfrmMain::LoadDocumentBytes(std::string_view bytes) {
-  // Everything that can fail happens before the view is touched, so a failed load leaves
-  // the previous document on screen.
-  RichDocument doc;
-  try {
-    std::optional<RichDocument> rtf = ReadRtf(bytes);
-    doc = rtf ? std::move(*rtf) : ReadPlainText(bytes);
-  } catch (const std::exception&) {
-    throw Error("Failed to Load Stream");
-  }
+  RichDocumentSink sink;
+  FormatEntries(*FEntries, TodayFromClock(), sink);
   UpdatesPaused paused(richOut);
-  FillTextDocument(doc, *richOut->document());
+  FillTextDocument(sink.Document(), *richOut->document());
 }
 
 void TfrmMain::btnCopyClick() {

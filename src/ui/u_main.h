@@ -69,8 +69,6 @@ class TfrmMain : public QMainWindow {
   void btnSaveClick();
   /// Builds the document of FEntries and shows it in richOut, replacing everything.
   void RenderReferences();
-  /// Loads RTF bytes into richOut in one update; plain text when they are not RTF.
-  void LoadDocumentBytes(std::string_view bytes);
   /// Places the window so that its outer size, frame included, is the planned one.
   void ApplyPlannedGeometry();
 

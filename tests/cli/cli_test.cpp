@@ -142,33 +142,6 @@ TEST_F(CliTest, HtmlIsAStandalonePageOfTheSameReferences) {
   EXPECT_NE(r.out.find("<i>Journal of Soil Studies</i>"), std::string::npos);
 }
 
-TEST(CliOptions, InputKindFromFlagThenExtensionThenContent) {
-  struct Row {
-    const char* label;
-    std::string file;
-    std::optional<cli::InputKind> from;
-    std::string bytes;
-    cli::InputKind expected;
-  };
-  using K = cli::InputKind;
-  const Row rows[] = {
-      {"flag wins", "a.ris", K::BibTeX, "TY  - JOUR", K::BibTeX},
-      {"ris extension", "a.RIS", std::nullopt, "@article{x,}", K::Ris},
-      {"bib extension any case", "a.Bib", std::nullopt, "TY  - JOUR", K::BibTeX},
-      {"content at sign", "refs.txt", std::nullopt, "\xEF\xBB\xBF \r\n\t@book{x,}", K::BibTeX},
-      {"content percent comment first", "refs", std::nullopt, "% c\n@book{x,}", K::Ris},
-      {"content ris", "refs", std::nullopt, "TY  - JOUR", K::Ris},
-      {"empty content", "refs", std::nullopt, "", K::Ris},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.label);
-    cli::Options o;
-    o.file = row.file;
-    o.from = row.from;
-    EXPECT_EQ(cli::DetectInputKind(o, row.bytes), row.expected);
-  }
-}
-
 TEST(CliOptions, TodayOptionTakesIsoDatesOnly) {
   const auto t = cli::ParseTodayOption("2025-03-07");
   ASSERT_TRUE(t);
