@@ -49,6 +49,13 @@ void WriteOutput(const std::string& outFile, WriteAll&& write) {
 int RunCommand(const cli::Options& options) {
   EntryList entries;
   const ReadResult read = LoadBibliography(options.file, entries, {.kind = options.from});
+  if (!options.quiet) {
+    for (const ReadWarning& w : read.warnings) {
+      std::cerr << "torvel: " << options.file;
+      if (w.line > 0) std::cerr << ':' << w.line;
+      std::cerr << ": warning: " << w.message << '\n';
+    }
+  }
   if (options.output == Output::Json) {
     WriteOutput(options.outFile, [&](ByteOutput& out) { WriteRecordsJson(entries, out); });
   } else if (read.count > 0) {
@@ -85,6 +92,7 @@ int main(int argc, char** argv) {
                  "the date of retrieval for web pages without one, as YYYY-MM-DD "
                  "(default: today, month named by LC_TIME)")
       ->type_name("YYYY-MM-DD");
+  app.add_flag("-q,--quiet", options.quiet, "do not print warnings about damaged or doubtful input");
   app.set_version_flag("--version", std::string("torvel ") + TORVEL_VERSION);
   app.footer("Exit status: 0 on success, 1 when the file cannot be read or holds no records,\n"
              "2 on a usage error. See torvel(1).");

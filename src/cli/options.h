@@ -18,6 +18,7 @@ struct Options {
   Output output = Output::Rtf;
   std::optional<InputKind> from;
   std::optional<Today> today;  ///< empty: the system clock and LC_TIME
+  bool quiet = false;          ///< no warnings on standard error
 };
 
 /// Today from the system clock with the month abbreviation of the user's LC_TIME locale.

@@ -56,8 +56,12 @@ InputKind DecideKind(std::string_view name, std::string_view start, const ReadOp
   throw e;
 }
 
-int Parse(InputKind kind, Text&& text, EntryList& list) {
-  return kind == InputKind::BibTeX ? ParseBibTeX(text, list) : ParseRIS(std::move(text), list);
+ReadResult Parse(InputKind kind, Text&& text, EntryList& list) {
+  ReadResult result;
+  result.kind = kind;
+  result.count = kind == InputKind::BibTeX ? ParseBibTeX(text, list, &result.warnings)
+                                           : ParseRIS(std::move(text), list, &result.warnings);
+  return result;
 }
 
 // Room for the whole decoded text and, for RIS, whose values stay slices of it, the slack
@@ -89,7 +93,7 @@ ReadResult LoadBibliography(const std::string& path, EntryList& list, const Read
     }
     if (!decoder.Finish()) ThrowDecodeError();
     std::string().swap(block);
-    return {kind, Parse(kind, std::move(text), list)};
+    return Parse(kind, std::move(text), list);
   } catch (const FileError& e) {
     ThrowWorded(e, path, kind);
   }
@@ -99,7 +103,7 @@ ReadResult ReadBibliography(std::string_view bytes, std::string_view name, Entry
                             const ReadOptions& options) {
   list.Clear();
   const InputKind kind = DecideKind(name, bytes, options);
-  return {kind, Parse(kind, DecodeUtf8OrThrow(bytes, TextCapacity(kind, bytes.size()) - bytes.size()), list)};
+  return Parse(kind, DecodeUtf8OrThrow(bytes, TextCapacity(kind, bytes.size()) - bytes.size()), list);
 }
 
 std::string_view NoRecordsMessage(InputKind kind) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "records/entry.h"
 
@@ -20,9 +21,18 @@ struct ReadOptions {
   InputKind fallback = InputKind::Ris;
 };
 
+/// Something a reader met that the user should know: the entries were read, but not all
+/// the text may have been read as its writer meant.
+struct ReadWarning {
+  std::size_t line = 0;  ///< the file's line, from 1; 0 when no line applies
+  std::string message;
+  friend bool operator==(const ReadWarning&, const ReadWarning&) = default;
+};
+
 struct ReadResult {
   InputKind kind = InputKind::Ris;
   int count = 0;  ///< entries now in the list
+  std::vector<ReadWarning> warnings;
 };
 
 /// Empties `list` (first, so a failed read leaves it empty), reads the file at `path` and

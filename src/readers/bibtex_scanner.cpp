@@ -245,7 +245,7 @@ int ReadBibTeX(std::string_view bytes, EntryList& list) {
   return ParseBibTeX(DecodeUtf8OrThrow(bytes), list);
 }
 
-int ParseBibTeX(TextView text, EntryList& list) {
+int ParseBibTeX(TextView text, EntryList& list, [[maybe_unused]] std::vector<ReadWarning>* warnings) {
   {
     // The records keep a part of the file's text; growing the store from empty would copy it
     // several times over.

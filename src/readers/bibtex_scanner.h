@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "readers/bibliography.h"
 #include "records/entry.h"
 #include "text/scan.h"
 
@@ -65,8 +66,9 @@ int LoadBibTeX(const std::string& fileName, EntryList& list);
 /// The in-memory twin of LoadBibTeX: `bytes` are the file's contents.
 int ReadBibTeX(std::string_view bytes, EntryList& list);
 
-/// The scan on text already decoded; `list` must be empty.
-int ParseBibTeX(TextView text, EntryList& list);
+/// The scan on text already decoded; `list` must be empty. What the user should know about
+/// the text goes to `warnings`.
+int ParseBibTeX(TextView text, EntryList& list, std::vector<ReadWarning>* warnings = nullptr);
 
 /// Splits one entry text ("@type{key, name = value, ...}" or with parentheses) into its
 /// trimmed type (a view into `entryText`) and its fields; with `keyed` false nothing is taken

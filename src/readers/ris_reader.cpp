@@ -26,7 +26,7 @@ int ReadRIS(std::string_view bytes, EntryList& list) {
   return ParseRIS(DecodeUtf8OrThrow(bytes, EntryList::StoreSlack(bytes.size())), list);
 }
 
-int ParseRIS(Text&& text, EntryList& list) {
+int ParseRIS(Text&& text, EntryList& list, std::vector<ReadWarning>* warnings) {
   const std::size_t size = text.size();
   // Values stay slices of the file's text; only joined values and lower-case keys are copied.
   list.AdoptText(std::move(text));
@@ -37,25 +37,30 @@ int ParseRIS(Text&& text, EntryList& list) {
   // continuation lines after it are dropped without a search.
   char16_t currentTag[2] = {};
   bool canExtend = false;
+  std::size_t line = 0, openLine = 0;
   std::size_t pos = 0;
   while (pos < size) {
+    ++line;
     // Fetched on every line: adding keys and joined values may move the store.
     const char16_t* base = list.StoredText().data();
     const std::size_t end = FindAny(TextView(base, size), pos, u'\r', u'\n');
-    const TextView line(base + pos, end - pos);
+    const TextView content(base + pos, end - pos);
     pos = end;
     if (pos < size) pos += (base[pos] == u'\r' && pos + 1 < size && base[pos + 1] == u'\n') ? 2 : 1;
 
-    if (IsTagLine(line)) {
-      const TextView tag = line.substr(0, 2);
+    if (IsTagLine(content)) {
+      const TextView tag = content.substr(0, 2);
       // Decided before AddFieldAt, which may move the text `tag` points into.
       const bool endsRecord = IsTag(tag, u'E', u'R');
-      if (IsTag(tag, u'T', u'Y')) open = &list.Append();
+      if (IsTag(tag, u'T', u'Y')) {
+        open = &list.Append();
+        openLine = line;
+      }
       if (open != nullptr) {
         currentTag[0] = UpperAscii(tag[0]);
         currentTag[1] = UpperAscii(tag[1]);
         canExtend = !IsTrimmable(tag[0]) && !IsTrimmable(tag[1]);
-        const TextView value = TrimView(line.substr(5));
+        const TextView value = TrimView(content.substr(5));
         open->AddFieldAt(tag, static_cast<std::uint32_t>(value.data() - base),
                          static_cast<std::uint32_t>(value.size()));
       }
@@ -63,9 +68,11 @@ int ParseRIS(Text&& text, EntryList& list) {
       continue;
     }
     // Blank lines neither end a value nor close the entry; other lines continue the value.
-    const TextView more = TrimView(line);
+    const TextView more = TrimView(content);
     if (open != nullptr && canExtend && !more.empty()) open->ExtendLastValue(TextView(currentTag, 2), more);
   }
+  if (open != nullptr && warnings != nullptr)
+    warnings->push_back({openLine, "the file ends inside this record: it has no \"ER\" line"});
   return static_cast<int>(list.Count());
 }
 

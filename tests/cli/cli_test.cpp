@@ -103,6 +103,19 @@ TEST_F(CliTest, NoRecordsIsAnErrorButJsonStillPrintsTheEmptyArray) {
   EXPECT_EQ(bib.err, "torvel: No BibTeX records were found.\n");
 }
 
+TEST_F(CliTest, WarningsNameFileAndLineAndTheListIsStillWritten) {
+  const auto file = (dir_ / "cut.ris").string();
+  std::ofstream(file, std::ios::binary) << "TY  - JOUR\nTI  - One\nER  - \n\nTY  - JOUR\nTI  - Two\n";
+  const auto r = Run("--to text '" + file + "'");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "1. . One. . .\n2. . Two. . .\n");
+  EXPECT_EQ(r.err, "torvel: " + file + ":5: warning: the file ends inside this record: it has no \"ER\" line\n");
+  const auto quiet = Run("--quiet --to text '" + file + "'");
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.out, r.out);
+  EXPECT_EQ(quiet.err, "");
+}
+
 TEST_F(CliTest, OutputFileIsReplacedWhole) {
   const auto out = dir_ / "refs.rtf";
   std::ofstream(out) << "previous contents";
