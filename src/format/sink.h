@@ -27,6 +27,11 @@ class ReferenceSink {
   void SetItalic(bool on) { WriteItalic(on); }
   /// Ends the reference's paragraph.
   void EndParagraph() { WriteParagraphEnd(); }
+  /// The full stop the style writes after a piece, left out when what was shown last already
+  /// ends a sentence (".", "?", "!" or an ellipsis): "Nano Lett." takes no second one.
+  void FullStop() {
+    if (last_ != u'.' && last_ != u'?' && last_ != u'!' && last_ != u'\u2026') Write(u'.');
+  }
 
   /// How many code units have been written so far: a formatter tells by it whether a piece
   /// showed anything.
