@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "format/document.h"
 
+#include <algorithm>
+
 #include "format/format_entry.h"
 #include "text/cp1252.h"
 #include "text/memory.h"
+#include "text/scan.h"
 
 namespace torvel {
 
@@ -31,15 +34,57 @@ void RtfDocumentSink::Finish() {
   buffer_.Flush();
 }
 
-void RtfDocumentSink::WriteText(TextView text) { AppendRtfBytes(buffer_.Bytes(), text, RtfInput::PlainText); }
+char16_t* RtfDocumentSink::Room(std::size_t units) {
+  if (used_ + units > capacity_) {
+    capacity_ = std::max(2 * capacity_, used_ + units + 256);
+    auto grown = std::make_unique<char16_t[]>(capacity_);
+    std::copy_n(paragraph_.get(), used_, grown.get());
+    paragraph_ = std::move(grown);
+  }
+  return paragraph_.get() + used_;
+}
+
+void RtfDocumentSink::WriteText(TextView text) {
+  char16_t* d = Room(2 * text.size());  // every character escaped is two code units at most
+  std::size_t i = 0;
+#ifdef TORVEL_SSE2
+  // Eight code units at a time while none needs an escape, as in nearly all text.
+  const __m128i specials[5] = {_mm_set1_epi16(u'\\'), _mm_set1_epi16(u'{'), _mm_set1_epi16(u'}'),
+                               _mm_set1_epi16(u'\r'), _mm_set1_epi16(u'\n')};
+  for (; i + 8 <= text.size(); i += 8, d += 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    __m128i hit = _mm_setzero_si128();
+    for (const __m128i& s : specials) hit = _mm_or_si128(hit, _mm_cmpeq_epi16(units, s));
+    if (_mm_movemask_epi8(hit) != 0) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), units);
+  }
+#endif
+  for (const char16_t c : text.substr(i)) {
+    if (c == u'\\' || c == u'{' || c == u'}') {
+      *d++ = u'\\';
+      *d++ = c;
+    } else {
+      *d++ = c == u'\r' || c == u'\n' ? u' ' : c;
+    }
+  }
+  used_ = static_cast<std::size_t>(d - paragraph_.get());
+}
+
+void RtfDocumentSink::WriteCode(TextView code) {
+  std::copy(code.begin(), code.end(), Room(code.size()));
+  used_ += code.size();
+}
 
 // The space after each code ends the control word and is not shown, so whatever follows
 // shows exactly as written: a space, punctuation or the digits of a year.
-void RtfDocumentSink::WriteBold(bool on) { buffer_.Bytes().append(on ? "\\b " : "\\b0 "); }
+void RtfDocumentSink::WriteBold(bool on) { WriteCode(on ? u"\\b " : u"\\b0 "); }
 
-void RtfDocumentSink::WriteItalic(bool on) { buffer_.Bytes().append(on ? "\\i " : "\\i0 "); }
+void RtfDocumentSink::WriteItalic(bool on) { WriteCode(on ? u"\\i " : u"\\i0 "); }
 
+// The paragraph is escaped already; its characters become bytes in one pass.
 void RtfDocumentSink::WriteParagraphEnd() {
+  AppendRtfBytes(buffer_.Bytes(), TextView(paragraph_.get(), used_), RtfInput::Rtf);
+  used_ = 0;
   buffer_.Bytes().append(kParagraphEnd);
   buffer_.FlushIfFull();
 }

@@ -50,15 +50,15 @@ bool WritePublisherAndPlace(ReferenceSink& out, EntryValues& values) {
 }  // namespace
 
 void EndPiece(ReferenceSink& out) {
-  out.FullStop();
-  out.Write(u' ');
+  // FullStop, with its space in the same piece.
+  out.Write(ReferenceSink::EndsSentence(out.LastShown()) ? TextView(u" ") : TextView(u". "));
 }
 
 void WriteNumber(ReferenceSink& out, int number) {
-  Text digits;
-  AppendInt(digits, number);
-  out.Write(digits);
-  out.Write(u". ");
+  Text opening;
+  AppendInt(opening, number);
+  opening += u". ";
+  out.Write(opening);
 }
 
 void WriteOpening(ReferenceSink& out, EntryValues& values, int number, bool authorSlot) {

@@ -30,8 +30,9 @@ class ReferenceSink {
   /// The full stop the style writes after a piece, left out when what was shown last already
   /// ends a sentence (".", "?", "!" or an ellipsis): "Nano Lett." takes no second one.
   void FullStop() {
-    if (last_ != u'.' && last_ != u'?' && last_ != u'!' && last_ != u'\u2026') Write(u'.');
+    if (!EndsSentence(last_)) Write(u'.');
   }
+  static constexpr bool EndsSentence(char16_t c) { return c == u'.' || c == u'?' || c == u'!' || c == u'\u2026'; }
 
   /// How many code units have been written so far: a formatter tells by it whether a piece
   /// showed anything.

@@ -3,7 +3,7 @@
 // An entry's values as a reference shows them: exporters write one field under several tags,
 // and databases put HTML markup into values.
 
-#include <deque>
+#include <list>
 #include <vector>
 
 #include "records/entry.h"
@@ -40,7 +40,9 @@ class EntryValues {
  private:
   TextView Shown(TextView value);
   const TRisEntry& entry_;
-  std::deque<Text> read_;  // values whose markup was read; a deque keeps earlier ones in place
+  // Values whose markup was read. A list keeps earlier ones in place and, unlike a deque,
+  // takes no memory while empty, as it is for nearly every entry.
+  std::list<Text> read_;
 };
 
 }  // namespace torvel

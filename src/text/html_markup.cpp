@@ -72,8 +72,6 @@ std::size_t EntityLength(TextView s, char32_t& c) {
 
 }  // namespace
 
-bool MayHoldHtml(TextView s) { return FindAny(s, 0, u'<', u'&') != s.size(); }
-
 void AppendHtmlAsText(TextView s, Text& out) {
   std::size_t i = 0;
   while (i < s.size()) {

@@ -2,12 +2,12 @@
 #pragma once
 // The little HTML that databases and CSL put into values (<i>, <sup>, &amp; ...), read as text.
 
-#include "text/text.h"
+#include "text/scan.h"
 
 namespace torvel {
 
 /// Whether `s` may hold markup that AppendHtmlAsText reads ("<" or "&").
-bool MayHoldHtml(TextView s);
+inline bool MayHoldHtml(TextView s) { return FindAny(s, 0, u'<', u'&') != s.size(); }
 
 /// Appends `s` as the text its markup marks: the tags <i>, <b>, <em>, <strong>, <sup>, <sub>
 /// and <span> (any attributes, any letter case) and their closing tags are left out, <br> and

@@ -9,6 +9,7 @@ namespace {
 // initials far more often than numerals, so they are not taken.
 bool IsSuffix(TextView s) {
   s = TrimView(s);
+  if (s.size() > 4) return false;  // most given names are longer than any suffix
   if (!s.empty() && s.back() == u'.') s.remove_suffix(1);
   for (const TextView word : {u"Jr", u"Sr", u"Jnr", u"Snr"})
     if (SameTextAscii(s, word)) return true;
