@@ -7,6 +7,8 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 
+#include <memory>
+
 #include "richtext/rtf_writer.h"
 #include "ui/rich_text_bridge.h"
 
@@ -23,7 +25,11 @@ void AddRtfData(const RichDocument& doc, QMimeData& mime) {
 }
 
 QMimeData* RichOutEdit::createMimeDataFromSelection() const {
-  QMimeData* mime = QTextEdit::createMimeDataFromSelection();
+  // The editor's own data lists only its three formats whatever is added to it, so they
+  // are copied into plain mime data beside the RTF.
+  const std::unique_ptr<QMimeData> own(QTextEdit::createMimeDataFromSelection());
+  auto* mime = new QMimeData;
+  for (const QString& format : own->formats()) mime->setData(format, own->data(format));
   // The selection as a document of its own, with the view's defaults for unstyled text.
   QTextDocument selection;
   selection.setDefaultFont(document()->defaultFont());

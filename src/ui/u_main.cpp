@@ -16,7 +16,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTextCursor>
@@ -30,6 +29,7 @@
 #include "text/error.h"
 #include "ui/rich_out_edit.h"
 #include "ui/rich_text_bridge.h"
+#include "ui/save_file.h"
 #include "ui/window_rect.h"
 #include "ui/window_settings.h"
 
@@ -77,50 +77,6 @@ class UpdatesPaused {
  private:
   QWidget* widget_;
 };
-
-[[noreturn]] void ThrowCannotCreate(const QString& path, const QString& reason) {
-  const QString fullPath = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-  throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(fullPath, reason).toStdString());
-}
-
-// Writes and commits; QSaveFile::commit ignores a failure of its final flush and would
-// rename a truncated file into place, so the flush is checked here.
-bool WriteAll(QSaveFile& file, const std::string& bytes) {
-  const auto size = static_cast<qint64>(bytes.size());
-  return file.write(bytes.data(), size) == size && file.flush() && file.commit();
-}
-
-// Written through a temporary file that replaces the target only once complete, so a
-// failed save never leaves the user's earlier file half-written. Only when no temporary
-// file can be made beside the target (a folder the user may not write to, holding a file
-// they may) is the file written in place, its earlier content put back if that fails.
-void SaveBytes(const QString& path, const std::string& bytes) {
-  {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-      if (!WriteAll(file, bytes)) throw Error("Failed to Save Stream");
-      return;
-    }
-    if (!QFileInfo(path).isFile()) ThrowCannotCreate(path, file.errorString());
-  }
-  QByteArray earlier;
-  {
-    QFile old(path);
-    if (!old.open(QIODevice::ReadOnly)) ThrowCannotCreate(path, old.errorString());
-    earlier = old.readAll();
-  }
-  bool written = false;
-  {  // closed before the earlier content goes back, so no buffered byte lands after it
-    QSaveFile file(path);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly)) ThrowCannotCreate(path, file.errorString());
-    written = WriteAll(file, bytes);
-  }
-  if (written) return;
-  QFile restore(path);
-  if (restore.open(QIODevice::WriteOnly | QIODevice::Truncate)) restore.write(earlier);
-  throw Error("Failed to Save Stream");
-}
 
 // A drop that names exactly one existing local file: its path; anything else: empty.
 QString DroppedFile(const QMimeData* mime) {
@@ -496,7 +452,7 @@ bool TfrmMain::SaveWithDialog() {
   if (path.isEmpty()) return false;
   RememberFolder(DialogFolder::Save, path);
   try {
-    SaveBytes(path, WriteRtf(ToRichDocument(*richOut->document())));
+    SaveFileBytes(path, WriteRtf(ToRichDocument(*richOut->document())));
   } catch (const std::exception& e) {
     ReportError(QString::fromUtf8(e.what()));
     return false;
