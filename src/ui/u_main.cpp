@@ -313,13 +313,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
   }
 }
 
-void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
-  if (DroppedFile(event->mimeData()).isEmpty()) {
-    event->ignore();
-  } else {
-    event->acceptProposedAction();
-  }
-}
+void TfrmMain::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
 
 void TfrmMain::dragMoveEvent(QDragMoveEvent* event) {
   if (DroppedFile(event->mimeData()).isEmpty()) {
