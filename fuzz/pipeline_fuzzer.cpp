@@ -3,9 +3,10 @@
 // entry formatted into the document's bytes, those read back as RTF and rendered as text.
 // Checked on the way: only decoding fails, and only with its message; the document's braces
 // balance outside escapes; it reads back as RTF with one paragraph per entry, each opening
-// with its number; and the text rendering holds no backslash-letter sequence and no brace
-// that the entries' own text does not account for (so no RTF control word or group leaks
-// through).
+// with its number, and as exactly the document the formatters build directly for the window
+// and the text and HTML lists; and the text rendering holds no backslash-letter sequence and
+// no brace that the entries' own text does not account for (so no RTF control word or group
+// leaks through).
 
 #include <cstdint>
 #include <string>
@@ -13,10 +14,12 @@
 
 #include "fuzz_checks.h"
 #include "format/document.h"
+#include "format/format_entry.h"
 #include "format/today.h"
 #include "readers/bibtex_scanner.h"
 #include "readers/ris_reader.h"
 #include "richtext/render.h"
+#include "richtext/rich_sink.h"
 #include "richtext/rtf_reader.h"
 
 namespace {
@@ -55,11 +58,15 @@ void CheckPipeline(const EntryList& entries) {
 
   const auto rich = ReadRtf(doc);
   Check(rich.has_value(), "document not read as RTF");
+  RichDocumentSink direct;
+  FormatEntries(entries, EnglishToday(2025, 3, 7), direct);
+  Check(direct.Document() == *rich, "the list built directly differs from its RTF read back");
   Check(rich->paragraphs.size() == entries.Count(), "not one paragraph per entry");
   for (std::size_t i = 0; i < rich->paragraphs.size(); ++i) {
     const auto& runs = rich->paragraphs[i].runs;
-    Check(!runs.empty() && runs[0].text.starts_with(IntToText(static_cast<std::int64_t>(i) + 1)),
-          "paragraph does not open with its number");
+    Text number;
+    AppendInt(number, static_cast<std::int64_t>(i) + 1);
+    Check(!runs.empty() && runs[0].text.starts_with(number), "paragraph does not open with its number");
   }
 
   // The entries' text as the document carries it (a line end becomes a space, other control

@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""Turns the WCTABLE of Microsoft's bestfit1252.txt into src/format/bestfit1252_table.inc.
+"""Turns the WCTABLE of Microsoft's bestfit1252.txt into src/text/bestfit1252_table.inc.
 
 The table lists, sorted by UTF-16 code unit, the best-fit byte of every character that
 Windows code page 1252 lacks (records whose byte does not decode back to the same
 character). Exact mappings are left out: the code page itself (text/cp1252.h) gives them.
 
-Usage: tools/gen_bestfit.py bestfit1252.txt > src/format/bestfit1252_table.inc
+Usage: tools/gen_bestfit.py bestfit1252.txt > src/text/bestfit1252_table.inc
 
 bestfit1252.txt is published by Unicode, Inc. under
 Public/MAPPINGS/VENDORS/MICSFT/WindowsBestFit/; it is needed only to regenerate the table.

@@ -2,114 +2,71 @@
 // torvel: a bibliography file in, the TORVEL reference list out.
 
 #include <CLI/CLI.hpp>
+#include <unistd.h>
 
-#include <algorithm>
-#include <cstdio>
+#include <cerrno>
 #include <iostream>
-#include <map>
+#include <memory>
 
 #include "cli/options.h"
-#include "format/document.h"
-#include "readers/bibtex_scanner.h"
-#include "readers/ris_reader.h"
-#include "richtext/render.h"
-#include "richtext/rtf_reader.h"
+#include "readers/bibliography.h"
+#include "records/records_json.h"
+#include "richtext/reference_list.h"
 #include "text/error.h"
 #include "text/file.h"
 
 namespace {
 
 using namespace torvel;
-using torvel::cli::InputKind;
 using torvel::cli::Output;
 
-void AppendJsonString(std::string& out, TextView s) {
-  out += '"';
-  std::string utf8 = ToUtf8(s);
-  for (unsigned char c : utf8) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out += static_cast<char>(c);
-        }
+class StandardOutput final : public ByteOutput {
+ public:
+  void Write(std::string_view bytes) override {
+    while (!bytes.empty()) {
+      const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) throw Error("cannot write to standard output");
+      bytes.remove_prefix(static_cast<std::size_t>(n));
     }
   }
-  out += '"';
-}
+};
 
-// One object per entry, its tags sorted, each with its values as stored (untrimmed).
-std::string RecordsJson(const EntryList& entries) {
-  std::string out = "[";
-  bool firstEntry = true;
-  for (const auto& entry : entries) {
-    std::map<std::string, std::vector<TextView>> tags;
-    entry.ForEachField([&](TextView key, TextView value) { tags[ToUtf8(key)].push_back(value); });
-    out += firstEntry ? "\n  {" : ",\n  {";
-    firstEntry = false;
-    bool firstTag = true;
-    for (const auto& [key, values] : tags) {
-      out += firstTag ? "" : ", ";
-      firstTag = false;
-      AppendJsonString(out, FromUtf8(key));
-      out += ": [";
-      for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i) out += ", ";
-        AppendJsonString(out, values[i]);
-      }
-      out += ']';
-    }
-    out += '}';
-  }
-  out += firstEntry ? "]\n" : "\n]\n";
-  return out;
-}
-
-void WriteOutput(const std::string& outFile, const std::string& bytes) {
-  if (!outFile.empty() && outFile != "-") {
-    WriteFileAtomically(outFile, bytes);
+// Writes through `write` to standard output, or to the -o file, which is replaced only once
+// everything has been written.
+template <class WriteAll>
+void WriteOutput(const std::string& outFile, WriteAll&& write) {
+  if (outFile.empty() || outFile == "-") {
+    StandardOutput out;
+    write(out);
     return;
   }
-  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)
-    throw Error("cannot write to standard output");
+  AtomicFileWriter out(outFile);
+  write(out);
+  out.Commit();
 }
 
 int RunCommand(const cli::Options& options) {
-  const InputKind provisional = options.from.value_or(
-      cli::DetectInputKind(options, std::string_view()));
-  std::string bytes = ReadWholeFile(
-      options.file, provisional == InputKind::BibTeX ? OpenMessages::Detailed : OpenMessages::CannotOpen);
-  const InputKind kind = cli::DetectInputKind(options, bytes);
-
   EntryList entries;
-  const int count = kind == InputKind::BibTeX ? ReadBibTeX(bytes, entries) : ReadRIS(bytes, entries);
-  std::string().swap(bytes);  // the entries hold their own text; keep peak memory down
-  const char* none = kind == InputKind::BibTeX ? "No BibTeX records were found." : "No RIS records were found.";
-
-  if (options.output == Output::Json) {
-    WriteOutput(options.outFile, RecordsJson(entries));
-  } else if (count > 0) {
-    const Today today = options.today ? *options.today : cli::SystemToday();
-    std::string doc = BuildDocumentBytes(entries, today);
-    if (options.output != Output::Rtf) {
-      entries.Clear();  // the records are no longer needed; keep peak memory down
-      const auto rich = ReadRtf(doc);
-      const RichDocument plain = rich ? RichDocument() : ReadPlainText(doc);
-      doc = options.output == Output::Text ? RenderPlainText(rich ? *rich : plain)
-                                           : RenderHtml(rich ? *rich : plain);
+  const ReadResult read = LoadBibliography(options.file, entries, {.kind = options.from});
+  if (!options.quiet) {
+    for (const ReadWarning& w : read.warnings) {
+      std::cerr << "torvel: " << options.file;
+      if (w.line > 0) std::cerr << ':' << w.line;
+      std::cerr << ": warning: " << w.message << '\n';
     }
-    WriteOutput(options.outFile, doc);
   }
-  if (count <= 0) {
-    std::cerr << "torvel: " << none << '\n';
+  if (options.output == Output::Json) {
+    WriteOutput(options.outFile, [&](ByteOutput& out) { WriteRecordsJson(entries, out); });
+  } else if (read.count > 0) {
+    const Today today = options.today ? *options.today : cli::SystemToday();
+    const ListFormat format = options.output == Output::Text   ? ListFormat::PlainText
+                              : options.output == Output::Html ? ListFormat::Html
+                                                               : ListFormat::Rtf;
+    WriteOutput(options.outFile, [&](ByteOutput& out) { WriteReferenceList(entries, today, format, out); });
+  }
+  if (read.count <= 0) {
+    std::cerr << "torvel: " << NoRecordsMessage(read.kind) << '\n';
     return 1;
   }
   return 0;
@@ -135,6 +92,7 @@ int main(int argc, char** argv) {
                  "the date of retrieval for web pages without one, as YYYY-MM-DD "
                  "(default: today, month named by LC_TIME)")
       ->type_name("YYYY-MM-DD");
+  app.add_flag("-q,--quiet", options.quiet, "do not print warnings about damaged or doubtful input");
   app.set_version_flag("--version", std::string("torvel ") + TORVEL_VERSION);
   app.footer("Exit status: 0 on success, 1 when the file cannot be read or holds no records,\n"
              "2 on a usage error. See torvel(1).");

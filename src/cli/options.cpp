@@ -4,20 +4,8 @@
 #include <clocale>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 
 namespace torvel::cli {
-
-InputKind DetectInputKind(const Options& options, std::string_view bytes) {
-  if (options.from) return *options.from;
-  const std::string ext = std::filesystem::path(options.file).extension().string();
-  if (SameTextAscii(FromUtf8(ext), u".ris")) return InputKind::Ris;
-  if (SameTextAscii(FromUtf8(ext), u".bib")) return InputKind::BibTeX;
-  std::size_t i = 0;
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") i = 3;
-  while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) <= 32) ++i;
-  return i < bytes.size() && bytes[i] == '@' ? InputKind::BibTeX : InputKind::Ris;
-}
 
 Today SystemToday() {
   const std::time_t now = std::time(nullptr);

@@ -6,23 +6,20 @@
 #include <string>
 
 #include "format/today.h"
+#include "readers/bibliography.h"
 
 namespace torvel::cli {
 
 enum class Output { Rtf, Text, Html, Json };
-enum class InputKind { Ris, BibTeX };
 
 struct Options {
   std::string file;
-  std::string outFile;  ///< empty: stdout
+  std::string outFile;  ///< empty or "-": standard output
   Output output = Output::Rtf;
   std::optional<InputKind> from;
   std::optional<Today> today;  ///< empty: the system clock and LC_TIME
+  bool quiet = false;          ///< no warnings on standard error
 };
-
-/// RIS or BibTeX: --from, else the extension (.ris, .bib, any case), else the first
-/// non-blank character of the content ("@" means BibTeX).
-InputKind DetectInputKind(const Options& options, std::string_view bytes);
 
 /// Today from the system clock with the month abbreviation of the user's LC_TIME locale.
 Today SystemToday();

@@ -1,36 +1,35 @@
 // SPDX-License-Identifier: MIT
 #include "format/formatters.h"
 
-#include "format/dates.h"
 #include "format/names.h"
 #include "format/pieces.h"
 #include "format/rtf_primitives.h"
 
 namespace torvel {
 
-void FormatBook(const TRisEntry& entry, int number, bool edited, Text& out) {
+void FormatBook(const TRisEntry& entry, const ReferenceContext& ref, ReferenceSink& out) {
   TextView title = entry.GetOne(u"TI");
   if (title.empty()) title = entry.GetOne(u"T1");
   const TextView volumes = entry.GetOne(u"NV");
 
-  detail::AppendNumber(out, number);
-  if (edited) {
+  detail::WriteNumber(out, ref.number);
+  if (ref.edited) {
     // An edited book is listed by its editors alone; its authors are not written.
-    AppendNameList(out, entry.GetMany(u"A2"));
-    out += u", ";
-    out += EditorMark();
-    out += u' ';
+    FormatNameList(out, entry.GetMany(u"A2"));
+    out.Write(u", ");
+    EditorMark(out);
+    out.Write(u' ');
   } else {
-    AppendNameList(out, entry.GetMany(u"AU"));
-    out += u". ";
+    FormatNameList(out, entry.GetMany(u"AU"));
+    out.Write(u". ");
   }
-  AppendRtfItalic(out, title);
-  out += u". ";
-  detail::AppendBookTail(out, entry, true);
+  RtfItalic(out, title);
+  out.Write(u". ");
+  detail::WriteBookTail(out, entry, true);
   if (!volumes.empty()) {
-    out += u' ';
-    AppendRtfEscape(out, volumes);
-    out += u"v.";
+    out.Write(u' ');
+    out.Write(volumes);
+    out.Write(u"v.");
   }
 }
 

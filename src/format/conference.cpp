@@ -7,7 +7,7 @@
 
 namespace torvel {
 
-void FormatConference(const TRisEntry& entry, int number, Text& out) {
+void FormatConference(const TRisEntry& entry, const ReferenceContext& ref, ReferenceSink& out) {
   TextView proceedings = entry.GetOne(u"C3");
   if (proceedings.empty()) proceedings = entry.GetOne(u"T2");
   const TextView conferenceNo = entry.GetOne(u"M1");
@@ -17,58 +17,60 @@ void FormatConference(const TRisEntry& entry, int number, Text& out) {
   if (host.empty()) host = publisher;
   const std::int32_t month = GetMonth(entry);
   const std::int32_t day = GetDay(entry);
+  Text year;
+  GetYear(entry, year);
+  const TextView first = entry.GetOne(u"SP");
+  const bool pages = !first.empty();
 
-  detail::AppendOpening(out, number, entry, true);
-  AppendRtfItalic(out, proceedings);
+  detail::WriteOpening(out, entry, ref.number, true);
+  RtfItalic(out, proceedings);
   if (!conferenceNo.empty()) {
-    out += u", ";
-    const std::int32_t n = StrToIntDef(conferenceNo, 0);
+    out.Write(u", ");
     // Only a plain number gets a suffix: "5th" as given stays 5th.
-    if (n > 0) {
-      AppendOrdinal(out, n);
+    if (const std::int32_t n = StrToIntDef(conferenceNo, 0); n > 0) {
+      Text ordinal;
+      Ordinal(ordinal, n);
+      out.Write(ordinal);
     } else {
-      AppendRtfEscape(out, conferenceNo);
+      out.Write(conferenceNo);
     }
   }
-  std::size_t separatorEnd = 0;
   if (!host.empty()) {
-    out += u". ";
-    AppendRtfEscape(out, host);
-    out += u", ";
+    out.Write(u". ");
+    out.Write(host);
+    out.Write(u", ");
     if (!place.empty()) {
-      AppendRtfEscape(out, place);
-      out += u", ";
+      out.Write(place);
+      out.Write(u", ");
     }
-  } else if (!proceedings.empty() || !conferenceNo.empty()) {
+  } else if ((!proceedings.empty() || !conferenceNo.empty()) &&
+             (month > 0 || day > 0 || !year.empty() || !publisher.empty() || pages)) {
     // Without the host group its opening ". " is still needed, or the date or the pages
-    // would run into the proceedings title or the conference number. It is taken back
-    // below when nothing follows.
-    out += u". ";
-    separatorEnd = out.size();
+    // would run into the proceedings title or the conference number.
+    out.Write(u". ");
   }
   if (month > 0 || day > 0) {
-    AppendRtfEscape(out, MonthName(month));
+    out.Write(MonthName(month));
     if (day > 0) {
-      out += u' ';
-      AppendInt(out, day);
+      Text digits(u" ");
+      AppendInt(digits, day);
+      out.Write(digits);
     }
-    out += u", ";
+    out.Write(u", ");
   }
-  if (detail::AppendYearPiece(out, entry)) out += u". ";
+  if (!year.empty()) {
+    out.Write(year);
+    out.Write(u". ");
+  }
   if (!publisher.empty()) {
-    AppendRtfEscape(out, publisher);
+    out.Write(publisher);
     if (!place.empty()) {
-      out += u"; ";
-      AppendRtfEscape(out, place);
+      out.Write(u"; ");
+      out.Write(place);
     }
-    out += u". ";
+    out.Write(u". ");
   }
-  if (detail::AppendPagesPiece(out, entry, u"", false)) {
-    out += u'.';
-  } else if (separatorEnd == out.size()) {
-    out.pop_back();  // the ". " written above, with nothing after it
-    out.pop_back();
-  }
+  if (detail::WritePages(out, entry, u"", false)) out.Write(u'.');
 }
 
 }  // namespace torvel

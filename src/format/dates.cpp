@@ -91,7 +91,7 @@ void ParseDateParts(TextView text, std::int32_t& year, std::int32_t& month, std:
   day = parts[2];
 }
 
-void AppendYear(Text& out, const TRisEntry& entry) {
+void GetYear(const TRisEntry& entry, Text& out) {
   const TextView text = DateText(entry, u"PY");
   if (text.empty()) return;
   std::int32_t year, month, day;
@@ -101,12 +101,6 @@ void AppendYear(Text& out, const TRisEntry& entry) {
   } else {
     out.append(text.substr(0, 4));  // a bare year, or text that holds no usable date
   }
-}
-
-Text GetYear(const TRisEntry& entry) {
-  Text r;
-  AppendYear(r, entry);
-  return r;
 }
 
 namespace {

@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "format/document.h"
 
-#include "format/ansi.h"
 #include "format/format_entry.h"
+#include "text/cp1252.h"
 #include "text/memory.h"
 
 namespace torvel {
 
 namespace {
 
-constexpr TextView kHeader =
-    u"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil Segoe UI;}}\r\n"
-    u"\\viewkind4\\uc1\\pard\\fs20 \r\n";
-constexpr TextView kParagraphEnd = u"\\par \r\n";
-constexpr TextView kClosing = u"}";
+constexpr std::string_view kHeader =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil Segoe UI;}}\r\n"
+    "\\viewkind4\\uc1\\pard\\fs20 \r\n";
+constexpr std::string_view kParagraphEnd = "\\par \r\n";
+constexpr std::string_view kClosing = "}";
 
 // A paragraph is at most about as long as its record's text: the tags it drops pay for most
 // of the codes and punctuation it adds. Reserving that much (pages never written are never
@@ -24,37 +24,44 @@ std::size_t EstimatedSize(const EntryList& entries) {
 
 }  // namespace
 
-Text BuildDocumentText(const EntryList& entries, const Today& today) {
-  Text doc;
-  doc.reserve(EstimatedSize(entries));
-  doc += kHeader;
-  int number = 0;
-  for (const TRisEntry& entry : entries) {
-    FormatEntry(entry, ++number, today, doc);
-    doc += kParagraphEnd;
-  }
-  doc += kClosing;
-  return doc;
+RtfDocumentSink::RtfDocumentSink(ByteBuffer& buffer) : buffer_(buffer) { buffer_.Bytes().append(kHeader); }
+
+void RtfDocumentSink::Finish() {
+  buffer_.Bytes().append(kClosing);
+  buffer_.Flush();
+}
+
+void RtfDocumentSink::WriteText(TextView text) { AppendRtfBytes(buffer_.Bytes(), text, RtfInput::PlainText); }
+
+// The space after each code ends the control word and is not shown, so whatever follows
+// shows exactly as written: a space, punctuation or the digits of a year.
+void RtfDocumentSink::WriteBold(bool on) { buffer_.Bytes().append(on ? "\\b " : "\\b0 "); }
+
+void RtfDocumentSink::WriteItalic(bool on) { buffer_.Bytes().append(on ? "\\i " : "\\i0 "); }
+
+void RtfDocumentSink::WriteParagraphEnd() {
+  buffer_.Bytes().append(kParagraphEnd);
+  buffer_.FlushIfFull();
 }
 
 std::string BuildDocumentBytes(const EntryList& entries, const Today& today) {
   std::string bytes;
   bytes.reserve(EstimatedSize(entries));
   AdviseHugePages(bytes.data(), bytes.capacity());
-  AppendAnsi(bytes, kHeader);
-  // One paragraph at a time through a reused buffer: the document never exists as UTF-16.
-  Text paragraph;
-  paragraph.reserve(1024);
-  int number = 0;
-  for (const TRisEntry& entry : entries) {
-    paragraph.clear();
-    FormatEntry(entry, ++number, today, paragraph);
-    AppendAnsi(bytes, paragraph);
-    // Appended on its own: a paragraph that just filled its buffer would double it.
-    AppendAnsi(bytes, kParagraphEnd);
-  }
-  AppendAnsi(bytes, kClosing);
+  ByteBuffer buffer(bytes);
+  RtfDocumentSink sink(buffer);
+  FormatEntries(entries, today, sink);
+  sink.Finish();
   return bytes;
+}
+
+void WriteDocumentBytes(const EntryList& entries, const Today& today, ByteOutput& output) {
+  std::string bytes;
+  bytes.reserve(ByteBuffer::kBlockBytes + ByteBuffer::kBlockBytes / 4);
+  ByteBuffer buffer(bytes, &output);
+  RtfDocumentSink sink(buffer);
+  FormatEntries(entries, today, sink);
+  sink.Finish();
 }
 
 }  // namespace torvel

@@ -1,21 +1,30 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The eight reference formatters; each appends one paragraph of RTF (no paragraph mark).
+// The eight reference formatters; each writes one reference, without its paragraph end.
 
+#include "format/sink.h"
 #include "format/today.h"
 #include "records/entry.h"
 
 namespace torvel {
 
-/// Book by its authors, or with `edited` by its editors and the editor mark.
-void FormatBook(const TRisEntry& entry, int number, bool edited, Text& out);
-void FormatChapter(const TRisEntry& entry, int number, Text& out);
-void FormatJournal(const TRisEntry& entry, int number, Text& out);
-void FormatConference(const TRisEntry& entry, int number, Text& out);
-void FormatThesis(const TRisEntry& entry, int number, Text& out);
-void FormatReport(const TRisEntry& entry, int number, Text& out);
-void FormatNewspaper(const TRisEntry& entry, int number, Text& out);
-/// Uses `today` for the retrieval date when the entry has no Y2.
-void FormatWebPage(const TRisEntry& entry, int number, const Today& today, Text& out);
+/// What a formatter needs besides the entry.
+struct ReferenceContext {
+  int number;          ///< the reference number, from 1
+  const Today& today;  ///< the date of retrieval of a web page without one
+  bool edited;         ///< books: listed by their editors with the editor mark
+};
+
+/// Every formatter has this shape, so FormatEntry chooses one from a table.
+using Formatter = void (*)(const TRisEntry& entry, const ReferenceContext& ref, ReferenceSink& out);
+
+void FormatBook(const TRisEntry& entry, const ReferenceContext& ref, ReferenceSink& out);
+void FormatChapter(const TRisEntry& entry, const ReferenceContext& ref, ReferenceSink& out);
+void FormatJournal(const TRisEntry& entry, const ReferenceContext& ref, ReferenceSink& out);
+void FormatConference(const TRisEntry& entry, const ReferenceContext& ref, ReferenceSink& out);
+void FormatThesis(const TRisEntry& entry, const ReferenceContext& ref, ReferenceSink& out);
+void FormatReport(const TRisEntry& entry, const ReferenceContext& ref, ReferenceSink& out);
+void FormatNewspaper(const TRisEntry& entry, const ReferenceContext& ref, ReferenceSink& out);
+void FormatWebPage(const TRisEntry& entry, const ReferenceContext& ref, ReferenceSink& out);
 
 }  // namespace torvel

@@ -7,24 +7,24 @@
 
 namespace torvel {
 
-void FormatJournal(const TRisEntry& entry, int number, Text& out) {
+void FormatJournal(const TRisEntry& entry, const ReferenceContext& ref, ReferenceSink& out) {
   TextView source = entry.GetOne(u"JO");
   if (source.empty()) source = entry.GetOne(u"JF");
 
-  detail::AppendOpening(out, number, entry, true);
-  AppendRtfItalic(out, source);
-  out += u". ";
-  detail::AppendVolumeIssuePiece(out, entry);
-  if (detail::AppendYearPiece(out, entry)) {
+  detail::WriteOpening(out, entry, ref.number, true);
+  RtfItalic(out, source);
+  out.Write(u". ");
+  detail::WriteVolumeIssue(out, entry);
+  if (detail::WriteYear(out, entry)) {
     const std::int32_t month = GetMonth(entry);
     if (month > 0) {
-      out += u", ";
-      AppendRtfEscape(out, MonthName(month));
+      out.Write(u", ");
+      out.Write(MonthName(month));
     }
-    out += u", ";
+    out.Write(u", ");
   }
-  detail::AppendPagesPiece(out, entry, u"", false);
-  out += u'.';
+  detail::WritePages(out, entry, u"", false);
+  out.Write(u'.');
 }
 
 }  // namespace torvel

@@ -1,22 +1,18 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Personal names: family name first, bold capitals with initials, and lists of names.
+// Personal names in the style's form: bold capitals with initials, and lists of names.
 
 #include <vector>
 
-#include "text/text.h"
+#include "format/sink.h"
 
 namespace torvel {
 
-/// "Jane Q. Public" gives "Public, Jane Q."; a name with a comma comes back trimmed, unchanged.
-Text InvertName(TextView name);
+/// The family name in bold capitals (Unicode simple case mapping), then " (" initials ")"
+/// when the name has given names. Nothing for an empty name.
+void FormatPersonName(ReferenceSink& out, TextView name);
 
-/// RTF: the family name in bold capitals (Unicode case mapping), then " (" initials ")" if any.
-Text FormatPersonName(TextView name);
-void AppendPersonName(Text& out, TextView name);
-
-/// RTF of the list: A; A and B; A, B, and C. Empty names keep their separators.
-Text FormatNameList(const std::vector<TextView>& names);
-void AppendNameList(Text& out, const std::vector<TextView>& names);
+/// The list: A; A and B; A, B, and C. Empty names keep their separators.
+void FormatNameList(ReferenceSink& out, const std::vector<TextView>& names);
 
 }  // namespace torvel

@@ -7,35 +7,37 @@
 
 namespace torvel {
 
-void FormatNewspaper(const TRisEntry& entry, int number, Text& out) {
+void FormatNewspaper(const TRisEntry& entry, const ReferenceContext& ref, ReferenceSink& out) {
   TextView paper = entry.GetOne(u"T2");
   if (paper.empty()) paper = entry.GetOne(u"JO");
   const TextView edition = entry.GetOne(u"ED");
 
   // Unlike most kinds, a newspaper article without authors has no author slot at all.
-  detail::AppendOpening(out, number, entry, false);
-  AppendRtfItalic(out, paper);
-  out += u". ";
+  detail::WriteOpening(out, entry, ref.number, false);
+  RtfItalic(out, paper);
+  out.Write(u". ");
   if (!edition.empty()) {
-    AppendRtfEscape(out, edition);
-    out += u" edition; ";
+    out.Write(edition);
+    out.Write(u" edition; ");
   }
-  detail::AppendVolumeIssuePiece(out, entry);
-  if (detail::AppendYearPiece(out, entry)) {
+  detail::WriteVolumeIssue(out, entry);
+  if (detail::WriteYear(out, entry)) {
     const std::int32_t month = GetMonth(entry);
     const std::int32_t day = GetDay(entry);
+    Text date;
     if (month > 0) {
-      out += u", ";
-      AppendRtfEscape(out, MonthName(month));
+      date += u", ";
+      date += MonthName(month);
     }
     if (day > 0) {
-      out += u' ';
-      AppendInt(out, day);
+      date += u' ';
+      AppendInt(date, day);
     }
-    out += u", ";
+    date += u", ";
+    out.Write(date);
   }
-  detail::AppendPagesPiece(out, entry, u"", false);
-  out += u'.';
+  detail::WritePages(out, entry, u"", false);
+  out.Write(u'.');
 }
 
 }  // namespace torvel

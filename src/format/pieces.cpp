@@ -7,116 +7,104 @@
 
 namespace torvel::detail {
 
-void AppendNumber(Text& out, int number) {
-  AppendInt(out, number);
-  out += u". ";
-}
+namespace {
 
-void AppendVolumePiece(Text& out, const TRisEntry& entry) {
+// "V" + VL + ". " when VL is not empty (books and chapters).
+void WriteVolume(ReferenceSink& out, const TRisEntry& entry) {
   const TextView volume = entry.GetOne(u"VL");
   if (volume.empty()) return;
-  out += u'V';
-  AppendRtfEscape(out, volume);
-  out += u". ";
+  out.Write(u'V');
+  out.Write(volume);
+  out.Write(u". ");
 }
 
-void AppendEditionPiece(Text& out, const TRisEntry& entry) {
+// Ordinal(ET) + " ed. " when ET is an integer above 0, else ET + " ed. "; nothing when ET
+// is empty (books and chapters).
+void WriteEdition(ReferenceSink& out, const TRisEntry& entry) {
   const TextView edition = entry.GetOne(u"ET");
   if (edition.empty()) return;
   const std::int32_t n = StrToIntDef(edition, 0);
   if (n > 0) {
-    AppendOrdinal(out, n);
+    Text ordinal;
+    Ordinal(ordinal, n);
+    out.Write(ordinal);
   } else {
-    AppendRtfEscape(out, edition);
+    out.Write(edition);
   }
-  out += u" ed. ";
+  out.Write(u" ed. ");
 }
 
-bool AppendPublisherAndPlace(Text& out, const TRisEntry& entry) {
+// PB, then "; " and CY when both are there (CY alone when PB is empty). Returns whether
+// anything was written.
+bool WritePublisherAndPlace(ReferenceSink& out, const TRisEntry& entry) {
   const TextView publisher = entry.GetOne(u"PB");
   const TextView place = entry.GetOne(u"CY");
-  AppendRtfEscape(out, publisher);
+  out.Write(publisher);
   if (!place.empty()) {
-    if (!publisher.empty()) out += u"; ";
-    AppendRtfEscape(out, place);
+    if (!publisher.empty()) out.Write(u"; ");
+    out.Write(place);
   }
   return !publisher.empty() || !place.empty();
 }
 
-void AppendOpening(Text& out, int number, const TRisEntry& entry, bool authorSlot) {
-  AppendNumber(out, number);
-  const std::size_t beforeNames = out.size();
-  AppendNameList(out, entry.GetMany(u"AU"));
-  if (authorSlot || out.size() != beforeNames) out += u". ";
-  AppendRtfEscape(out, entry.GetOne(u"TI"));
-  out += u". ";
+}  // namespace
+
+void WriteNumber(ReferenceSink& out, int number) {
+  Text digits;
+  AppendInt(digits, number);
+  out.Write(digits);
+  out.Write(u". ");
 }
 
-void AppendVolumeIssuePiece(Text& out, const TRisEntry& entry) {
+void WriteOpening(ReferenceSink& out, const TRisEntry& entry, int number, bool authorSlot) {
+  WriteNumber(out, number);
+  const std::size_t beforeNames = out.Shown();
+  FormatNameList(out, entry.GetMany(u"AU"));
+  if (authorSlot || out.Shown() != beforeNames) out.Write(u". ");
+  out.Write(entry.GetOne(u"TI"));
+  out.Write(u". ");
+}
+
+void WriteVolumeIssue(ReferenceSink& out, const TRisEntry& entry) {
   const TextView volume = entry.GetOne(u"VL");
   if (volume.empty()) return;
-  AppendRtfEscape(out, volume);
+  out.Write(volume);
   const TextView issue = entry.GetOne(u"IS");
   if (!issue.empty()) {
-    out += u", ";
-    AppendRtfEscape(out, issue);
+    out.Write(u", ");
+    out.Write(issue);
   }
-  out += u"; ";
+  out.Write(u"; ");
 }
 
-void AppendBookTail(Text& out, const TRisEntry& entry, bool withTotal) {
-  AppendVolumePiece(out, entry);
-  if (AppendYearPiece(out, entry)) out += u". ";
-  AppendEditionPiece(out, entry);
-  const bool publisherOrPlace = AppendPublisherAndPlace(out, entry);
-  const bool pages = AppendPagesPiece(out, entry, publisherOrPlace ? u", " : u"", withTotal);
+void WriteBookTail(ReferenceSink& out, const TRisEntry& entry, bool withTotal) {
+  WriteVolume(out, entry);
+  if (WriteYear(out, entry)) out.Write(u". ");
+  WriteEdition(out, entry);
+  const bool publisherOrPlace = WritePublisherAndPlace(out, entry);
+  const bool pages = WritePages(out, entry, publisherOrPlace ? u", " : u"", withTotal);
   // A page total such as 350p. brings its own full stop; a second one would double it.
-  if (!pages || out.back() != u'.') out += u'.';
+  if (!pages || out.LastShown() != u'.') out.Write(u'.');
 }
 
-bool AppendYearPiece(Text& out, const TRisEntry& entry) {
-  const std::size_t start = out.size();
-  AppendYear(out, entry);
-  // A year is digits or the first four characters of the date text; only the latter can
-  // hold a character that RTF reserves, and it is short.
-  for (std::size_t i = start; i < out.size(); ++i) {
-    const char16_t c = out[i];
-    if (c == u'\\' || c == u'{' || c == u'}' || c == u'\r' || c == u'\n') {
-      const Text raw = out.substr(start);
-      out.resize(start);
-      AppendRtfEscape(out, raw);
-      break;
-    }
-  }
-  return out.size() != start;
+bool WriteYear(ReferenceSink& out, const TRisEntry& entry) {
+  Text year;
+  GetYear(entry, year);
+  out.Write(year);
+  return !year.empty();
 }
 
-bool AppendPagesPiece(Text& out, const TRisEntry& entry, TextView separator, bool withTotal) {
-  const std::size_t start = out.size();
-  out += separator;
-  const std::size_t pages = out.size();
+bool WritePages(ReferenceSink& out, const TRisEntry& entry, TextView separator, bool withTotal) {
   const TextView first = entry.GetOne(u"SP");
   const TextView last = entry.GetOne(u"EP");
   // A range wins over the total, so PG is looked up only when there is no range.
   const bool range = !first.empty() && !last.empty();
-  AppendRtfPages(out, first, last, withTotal && !range ? entry.GetOne(u"PG") : TextView());
-  if (out.size() != pages) return true;
-  out.resize(start);
-  return false;
-}
-
-void AppendTwoDigits(Text& out, std::int32_t n) {
-  if (n < 10) out += u'0';
-  AppendInt(out, n);
-}
-
-void CollapseSpaces(Text& out, std::size_t from) {
-  std::size_t write = from;
-  for (std::size_t read = from; read < out.size(); ++read) {
-    if (out[read] == u' ' && write > from && out[write - 1] == u' ') continue;
-    out[write++] = out[read];
-  }
-  out.resize(write);
+  Text pages;
+  FormatPages(pages, first, last, withTotal && !range ? entry.GetOne(u"PG") : TextView());
+  if (pages.empty()) return false;
+  out.Write(separator);
+  out.Write(pages);
+  return true;
 }
 
 }  // namespace torvel::detail

@@ -1,40 +1,31 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The RTF pieces every formatter is built from: escaping, italic, bold, ordinals, pages.
+// The pieces every formatter is built from: italic and bold text, the editor mark, ordinals,
+// page ranges and page designations.
 
 #include <cstdint>
 
-#include "text/text.h"
+#include "format/sink.h"
 
 namespace torvel {
 
-/// Backslash and braces get a backslash; CR and LF each become one space; all else unchanged.
-Text RtfEscape(TextView s);
-void AppendRtfEscape(Text& out, TextView s);
+/// Italic on, `s`, italic off; nothing at all for an empty (untrimmed) text.
+void RtfItalic(ReferenceSink& out, TextView s);
 
-/// "\i " + escaped text + "\i0 "; empty for an empty (untrimmed) text.
-Text RtfItalic(TextView s);
-void AppendRtfItalic(Text& out, TextView s);
+/// Bold on, `s`, bold off; nothing at all for an empty (untrimmed) text.
+void RtfBold(ReferenceSink& out, TextView s);
 
-/// "\b " + escaped text + "\b0 "; empty for an empty (untrimmed) text.
-Text RtfBold(TextView s);
-void AppendRtfBold(Text& out, TextView s);
+/// The editor mark: "Ed." in italics.
+void EditorMark(ReferenceSink& out);
 
-/// The editor marker "\i Ed.\i0 " (its closing code's space included).
-TextView EditorMark();
+/// Appends `n` and its English suffix: 1st, 2nd, 3rd, 11th, 21st; 0 and negatives get "th".
+void Ordinal(Text& out, std::int32_t n);
 
-/// The number followed by its English suffix: 1st, 2nd, 3rd, 11th, 21st; 0 and negatives get "th".
-Text Ordinal(std::int32_t n);
-void AppendOrdinal(Text& out, std::int32_t n);
+/// Appends start, "-", and the end without the leading characters it shares with the start
+/// (both trimmed, compared code unit by code unit); the start alone when either is empty.
+void PageRange(Text& out, TextView start, TextView end);
 
-/// Start, "-", and the end without the leading characters it shares with the start (both trimmed).
-Text PageRange(TextView start, TextView end);
-void AppendPageRange(Text& out, TextView start, TextView end);
-
-/// "p" + range, else total + "p.", else "p" + start, else empty (plain text, unescaped).
-Text FormatPages(TextView start, TextView end, TextView total);
-void AppendFormatPages(Text& out, TextView start, TextView end, TextView total);
-/// FormatPages escaped for RTF, appended without building the plain text first.
-void AppendRtfPages(Text& out, TextView start, TextView end, TextView total);
+/// Appends "p" + range, else total + "p.", else "p" + start, else nothing (plain text).
+void FormatPages(Text& out, TextView start, TextView end, TextView total);
 
 }  // namespace torvel

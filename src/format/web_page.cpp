@@ -9,14 +9,23 @@ namespace torvel {
 
 namespace {
 
+// Every run of spaces from `from` on becomes one space.
+void CollapseSpaces(Text& out, std::size_t from) {
+  std::size_t write = from;
+  for (std::size_t read = from; read < out.size(); ++read) {
+    if (out[read] == u' ' && write > from && out[write - 1] == u' ') continue;
+    out[write++] = out[read];
+  }
+  out.resize(write);
+}
+
 // "(Retrieved on Jan 9, 2024)" from the Y2 date, each part present only when found.
-void AppendRetrievedFrom(Text& out, TextView accessed) {
+void RetrievedFrom(Text& out, TextView accessed) {
   std::int32_t y = 0, m = 0, d = 0;
   ParseDateParts(accessed, y, m, d);
-  const std::size_t start = out.size();
   out += u"(Retrieved on ";
   if (m > 0) {
-    AppendRtfEscape(out, MonthName(m));
+    out += MonthName(m);
     out += u' ';
   }
   if (d > 0) {
@@ -26,15 +35,15 @@ void AppendRetrievedFrom(Text& out, TextView accessed) {
   if (y > 0) AppendInt(out, y);
   out += u')';
   // A month without a name (above 12) leaves two spaces side by side.
-  detail::CollapseSpaces(out, start);
+  CollapseSpaces(out, 0);
 }
 
 // "(Retrieved on Mar 07, 2025)": the caller's date with its locale's month abbreviation.
-void AppendRetrievedToday(Text& out, const Today& today) {
+void RetrievedToday(Text& out, const Today& today) {
   out += u"(Retrieved on ";
-  AppendRtfEscape(out, today.monthAbbrev);
+  out += today.monthAbbrev;
   out += u' ';
-  detail::AppendTwoDigits(out, today.day);
+  AppendTwoDigits(out, today.day);
   out += u", ";
   for (std::int32_t scale = 1000; scale > 1 && today.year >= 0 && today.year < scale; scale /= 10)
     out += u'0';
@@ -44,41 +53,43 @@ void AppendRetrievedToday(Text& out, const Today& today) {
 
 }  // namespace
 
-void FormatWebPage(const TRisEntry& entry, int number, const Today& today, Text& out) {
+void FormatWebPage(const TRisEntry& entry, const ReferenceContext& ref, ReferenceSink& out) {
   const TextView address = entry.GetOne(u"UR");
   const TextView accessed = entry.GetOne(u"Y2");
   const std::int32_t month = GetMonth(entry);
   const std::int32_t day = GetDay(entry);
+  Text year;
+  GetYear(entry, year);
 
   // Unlike most kinds, a web page without authors has no author slot at all.
-  detail::AppendOpening(out, number, entry, false);
-  const std::size_t dateGroup = out.size();
-  out += u'(';
-  const bool hasYear = detail::AppendYearPiece(out, entry);
-  if (hasYear || month > 0 || day > 0) {
+  detail::WriteOpening(out, entry, ref.number, false);
+  if (!year.empty() || month > 0 || day > 0) {
+    Text date(u"(");
+    date += year;
     if (month > 0) {
-      if (hasYear) out += u'-';
-      detail::AppendTwoDigits(out, month);
+      if (!year.empty()) date += u'-';
+      AppendTwoDigits(date, month);
     }
     if (day > 0) {
-      out += u'-';
-      detail::AppendTwoDigits(out, day);
+      date += u'-';
+      AppendTwoDigits(date, day);
     }
-    out += u"). ";
-  } else {
-    out.resize(dateGroup);
+    date += u"). ";
+    out.Write(date);
   }
   if (!address.empty()) {
-    AppendRtfEscape(out, address);
-    out += u". ";
+    out.Write(address);
+    out.Write(u". ");
   }
   // Today's date is used only when Y2 is empty, never when it merely cannot be read.
+  Text retrieved;
   if (accessed.empty()) {
-    AppendRetrievedToday(out, today);
+    RetrievedToday(retrieved, ref.today);
   } else {
-    AppendRetrievedFrom(out, accessed);
+    RetrievedFrom(retrieved, accessed);
   }
-  out += u'.';
+  out.Write(retrieved);
+  out.Write(u'.');
 }
 
 }  // namespace torvel

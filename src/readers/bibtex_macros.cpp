@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "readers/bibtex_macros.h"
 
-#include "readers/scan_chars.h"
+#include "text/scan.h"
 
 namespace torvel {
 
@@ -23,7 +23,7 @@ constexpr bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 void AppendText(TextView s, Text& out) {
   std::size_t i = 0;
   while (i < s.size()) {
-    const std::size_t brk = detail::FindAny(s, i, u'\r', u'\n');
+    const std::size_t brk = FindAny(s, i, u'\r', u'\n');
     out.append(s.substr(i, brk - i));
     if (brk == s.size()) break;
     out.push_back(u' ');
@@ -36,7 +36,7 @@ std::size_t PartEnd(TextView raw, std::size_t i) {
   const std::size_t n = raw.size();
   long depth = 0;
   if (raw[i] == u'{') {
-    for (std::size_t j = i; (j = detail::FindAny(raw, j, u'{', u'}')) < n; ++j)
+    for (std::size_t j = i; (j = FindAny(raw, j, u'{', u'}')) < n; ++j)
       if (raw[j] == u'{') {
         ++depth;
       } else if (--depth == 0) {
@@ -45,7 +45,7 @@ std::size_t PartEnd(TextView raw, std::size_t i) {
     return TextView::npos;
   }
   // A quote inside braces belongs to the text ({"} is how BibTeX writes one).
-  for (std::size_t j = i + 1; (j = detail::FindAny(raw, j, u'{', u'}', u'"')) < n; ++j) {
+  for (std::size_t j = i + 1; (j = FindAny(raw, j, u'{', u'}', u'"')) < n; ++j) {
     if (raw[j] == u'{') ++depth;
     if (raw[j] == u'}') --depth;
     if (raw[j] == u'"' && depth <= 0) return j + 1;
@@ -109,7 +109,7 @@ std::optional<TextView> BibMacros::Find(TextView name) const {
 }
 
 std::optional<TextView> SingleBibPart(TextView raw) {
-  raw = detail::TrimFast(raw);
+  raw = TrimView(raw);
   if (raw.empty()) return std::nullopt;
   if (raw.front() == u'{' || raw.front() == u'"') {
     if (PartEnd(raw, 0) != raw.size()) return std::nullopt;

@@ -3,9 +3,9 @@
 
 #include <array>
 
-#include "format/names.h"
-#include "readers/scan_chars.h"
+#include "text/scan.h"
 #include "readers/tex.h"
+#include "text/person_name.h"
 
 namespace torvel {
 
@@ -45,6 +45,7 @@ enum Slot {
   kTitle, kJournal, kJournalTitle, kBookTitle, kPublisher, kSchool, kInstitution, kAddress, kLocation,
   kYear, kDate, kMonth, kVolume, kNumber, kUrl, kEdition, kType, kPages, kAuthor, kEditor, kSlotCount
 };
+static_assert(kSlotCount == BibMapper::kFieldsRead);
 
 constexpr std::array<std::u16string_view, kSlotCount> kSlotNames{
     u"title",   u"journal",  u"journaltitle", u"booktitle", u"publisher", u"school", u"institution",
@@ -75,16 +76,10 @@ int SlotOf(TextView name) {
 }
 
 TextView TypeTag(TextView entryType) {
-  const TextView type = detail::TrimFast(entryType);
+  const TextView type = TrimView(entryType);
   for (const auto& row : kTypes)
     if (SameTextAscii(type, row.bibType)) return row.ty;
   return u"GEN";
-}
-
-// The month 1 to 12 in two digits.
-void AppendMonth(int month, Text& out) {
-  out.push_back(static_cast<char16_t>(u'0' + month / 10));
-  out.push_back(static_cast<char16_t>(u'0' + month % 10));
 }
 
 // True when `s` is one braced group: "{...}" whose first brace closes at the very end.
@@ -129,89 +124,121 @@ bool HasBlank(TextView s) {
 
 }  // namespace
 
+namespace {
+
+// Plain fields: each tag takes the first of its fields that the entry has.
+struct TagRow {
+  TextView tag;
+  std::array<Slot, 3> fields;
+  bool url = false;  ///< printed verbatim by BibTeX styles: only commands and braces are TeX
+};
+
+constexpr Slot kNone = kSlotCount;
+
+constexpr TagRow kPlainTags[] = {
+    {u"TI", {kTitle, kNone, kNone}},
+    {u"JO", {kJournal, kJournalTitle, kNone}},
+    {u"BT", {kBookTitle, kNone, kNone}},
+    // Theses and reports name their university or issuing body where books name a publisher.
+    {u"PB", {kPublisher, kSchool, kInstitution}},
+    {u"CY", {kAddress, kLocation, kNone}},
+    {u"VL", {kVolume, kNone, kNone}},
+    {u"IS", {kNumber, kNone, kNone}},
+    {u"UR", {kUrl, kNone, kNone}, true},
+    {u"ET", {kEdition, kNone, kNone}},
+};
+
+}  // namespace
+
 void BibMapper::Map(TextView entryType, const BibFields& fields, const BibMacros& macros, EntryList& list) {
   TRisEntry& entry = list.Append();
   const TextView ty = TypeTag(entryType);
   entry.AddField(u"TY", ty);
+  CollectSlots(fields, macros);
+  for (const TagRow& row : kPlainTags)
+    for (const Slot k : row.fields)
+      if (k != kNone && Has(k)) {
+        AddConverted(row.tag, Raw(k), row.url, entry);
+        break;
+      }
+  AddDate(fields, entry);
+  AddThesisKind(entryType, entry);
+  // The conference formatter reads the proceedings title from C3.
+  if (ty == u"CONF" && Has(kBookTitle)) AddConverted(u"C3", Raw(kBookTitle), false, entry);
+  if (Has(kPages)) AddPages(Raw(kPages), entry);
+  if (Has(kAuthor)) AddNames(Raw(kAuthor), u"AU", entry);
+  if (Has(kEditor)) AddNames(Raw(kEditor), u"A2", entry);
+}
 
-  // The fields that are read, macros expanded and delimiters gone: a view into the field
-  // when it is written as one part, else a stretch of expanded_.
-  struct Span {
-    const char16_t* ptr = nullptr;
-    std::uint32_t offset = 0, length = 0;
-    bool present = false;
-  };
-  std::array<Span, kSlotCount> spans{};
+// The fields that are read, macros expanded and delimiters gone: a view into the field when it
+// is written as one part, else a stretch of expanded_.
+void BibMapper::CollectSlots(const BibFields& fields, const BibMacros& macros) {
+  present_.fill(false);
   expanded_.clear();
   for (std::size_t i = 0; i < fields.Size(); ++i) {
     const int k = SlotOf(fields.NameAt(i));
     if (k < 0) continue;
-    auto& span = spans[static_cast<std::size_t>(k)];
+    TextSpan& slot = slots_[static_cast<std::size_t>(k)];
+    present_[static_cast<std::size_t>(k)] = true;
     // TeX reads a line break as a blank; only names are split before that, at " and ".
     const auto single = SingleBibPart(fields.RawAt(i));
-    if (single && ((k != kAuthor && k != kEditor) || detail::FindAny(*single, 0, u'\r', u'\n') == single->size())) {
-      span = {single->data(), 0, static_cast<std::uint32_t>(single->size()), true};
+    if (single && ((k != kAuthor && k != kEditor) || FindAny(*single, 0, u'\r', u'\n') == single->size())) {
+      slot = {single->data(), 0, static_cast<std::uint32_t>(single->size())};
       continue;
     }
     const auto offset = static_cast<std::uint32_t>(expanded_.size());
     // A value that is not of BibTeX's forms ({...}, "...", number, macro, joined by #) is
     // taken as cleaned by the scanner.
     if (!ExpandBibValue(fields.RawAt(i), macros, expanded_)) expanded_.append(fields.ValueAt(i));
-    span = {nullptr, offset, static_cast<std::uint32_t>(expanded_.size() - offset), true};
+    slot = {nullptr, offset, static_cast<std::uint32_t>(expanded_.size() - offset)};
   }
-  const auto has = [&](Slot k) { return spans[k].present; };
-  const auto raw = [&](Slot k) {
-    const Span& span = spans[k];
-    return span.ptr ? TextView(span.ptr, span.length) : TextView(expanded_).substr(span.offset, span.length);
-  };
-  // The first of the given fields that the entry has.
-  const auto pick = [&](std::initializer_list<Slot> slots) {
-    for (Slot k : slots)
-      if (has(k)) return k;
-    return kSlotCount;
-  };
-  const auto add = [&](TextView tag, Slot k) {
-    if (k == kSlotCount || !has(k)) return;
-    text_.clear();
-    AppendTexAsUnicode(raw(k), text_);
-    entry.AddField(tag, text_);
-  };
+}
 
-  add(u"TI", kTitle);
-  add(u"JO", pick({kJournal, kJournalTitle}));
-  add(u"BT", kBookTitle);
-  // Theses and reports name their university or issuing body where books name a publisher.
-  add(u"PB", pick({kPublisher, kSchool, kInstitution}));
-  add(u"CY", pick({kAddress, kLocation}));
-
-  int month = has(kMonth) ? ParseBibMonth(raw(kMonth)) : 0;
-  if (month == 0 && has(kMonth)) {
-    // "10~" # jan: the month is the part written as a month macro.
-    for (std::size_t i = 0; i < fields.Size() && month == 0; ++i)
-      if (SlotOf(fields.NameAt(i)) == kMonth)
-        detail::ForEachTopLevel(fields.RawAt(i), u"#", [&](TextView part) {
-          if (month == 0 && !part.empty() && part.front() != u'"' && part.front() != u'{') month = ParseBibMonth(part);
-        });
+void BibMapper::AddConverted(TextView tag, TextView raw, bool url, TRisEntry& entry) {
+  text_.clear();
+  if (url) {
+    AppendTexUrl(raw, text_);
+  } else {
+    AppendTexAsUnicode(raw, text_);
   }
+  entry.AddField(tag, text_);
+}
+
+// The month as a number: the field read as a month, else the part of a "#" join written as a
+// month macro ("10~" # jan).
+int BibMapper::Month(const BibFields& fields) const {
+  if (!Has(kMonth)) return 0;
+  int month = ParseBibMonth(Raw(kMonth));
+  for (std::size_t i = 0; i < fields.Size() && month == 0; ++i)
+    if (SlotOf(fields.NameAt(i)) == kMonth)
+      SplitTopLevel(fields.RawAt(i), u"#", [&](TextView part) {
+        if (month == 0 && !part.empty() && part.front() != u'"' && part.front() != u'{') month = ParseBibMonth(part);
+      });
+  return month;
+}
+
+// Y1 from the year, else from biblatex's date (2020-03-15 gives year, month and day); with a
+// month, the year carries it as year/MM so that references show it, and DA holds year-MM.
+void BibMapper::AddDate(const BibFields& fields, TRisEntry& entry) {
+  const int month = Month(fields);
   Text year;
-  Text date;  // biblatex's date when there is no year: 2020-03-15 gives year, month and day
-  if (has(kYear)) {
-    AppendTexAsUnicode(raw(kYear), year);
-  } else if (has(kDate)) {
-    AppendTexAsUnicode(raw(kDate), date);
-    date.resize(TextView(date).find(u'/') == TextView::npos ? date.size() : TextView(date).find(u'/'));
+  Text date;
+  if (Has(kYear)) {
+    AppendTexAsUnicode(Raw(kYear), year);
+  } else if (Has(kDate)) {
+    AppendTexAsUnicode(Raw(kDate), date);
+    date.resize(std::min(date.size(), TextView(date).find(u'/')));
     while (!date.empty() && (date.back() == u'~' || date.back() == u'?' || date.back() == u'%')) date.pop_back();
     bool yearOnly = !date.empty();
     for (char16_t c : date) yearOnly = yearOnly && c >= u'0' && c <= u'9';
     if (yearOnly) year.swap(date);
   }
-  if (has(kYear) || !year.empty()) {
-    // With a month, the year carries it as year/MM so that references show it.
-    const TextView y = detail::TrimFast(year);
+  const TextView y = TrimView(year);
+  if (Has(kYear) || !year.empty()) {
     if (!y.empty() && month > 0) {
       text_.assign(y);
       text_.push_back(u'/');
-      AppendMonth(month, text_);
+      AppendTwoDigits(text_, month);
       entry.AddField(u"Y1", text_);
     } else {
       entry.AddField(u"Y1", year);
@@ -219,44 +246,31 @@ void BibMapper::Map(TextView entryType, const BibFields& fields, const BibMacros
   } else if (!date.empty()) {
     entry.AddField(u"Y1", date);
   }
-
-  add(u"VL", kVolume);
-  add(u"IS", kNumber);
-  if (has(kUrl)) {
-    // Styles print addresses verbatim: "~" and "--" in them are not TeX.
-    text_.clear();
-    AppendTexUrl(raw(kUrl), text_);
-    entry.AddField(u"UR", text_);
+  if (!y.empty() && month > 0) {
+    text_.assign(y);
+    text_.push_back(u'-');
+    AppendTwoDigits(text_, month);
+    entry.AddField(u"DA", text_);
   }
-  add(u"ET", kEdition);
-  if (has(kType)) {
-    // biblatex writes the kind of thesis as a key; phdthesis is what the thesis format assumes.
-    const TextView type = detail::TrimFast(raw(kType));
+}
+
+// biblatex writes the kind of thesis as a key; phdthesis is what the thesis format assumes.
+void BibMapper::AddThesisKind(TextView entryType, TRisEntry& entry) {
+  if (Has(kType)) {
+    const TextView type = TrimView(Raw(kType));
     if (SameTextAscii(type, u"mathesis") || SameTextAscii(type, u"mastersthesis")) {
       entry.AddField(u"M3", u"Masters Thesis");
     } else if (!SameTextAscii(type, u"phdthesis")) {
-      add(u"M3", kType);
+      AddConverted(u"M3", Raw(kType), false, entry);
     }
-  } else if (SameTextAscii(detail::TrimFast(entryType), u"mastersthesis")) {
+  } else if (SameTextAscii(TrimView(entryType), u"mastersthesis")) {
     entry.AddField(u"M3", u"Masters Thesis");
   }
-  // The conference formatter reads the proceedings title from C3.
-  if (ty == u"CONF") add(u"C3", kBookTitle);
-
-  if (const TextView y = detail::TrimFast(year); !y.empty() && month > 0) {
-    text_.assign(y);
-    text_.push_back(u'-');
-    AppendMonth(month, text_);
-    entry.AddField(u"DA", text_);
-  }
-  if (has(kPages)) AddPages(raw(kPages), entry);
-  if (has(kAuthor)) AddNames(raw(kAuthor), u"AU", entry);
-  if (has(kEditor)) AddNames(raw(kEditor), u"A2", entry);
 }
 
 // Split before the dashes become Unicode: "--" separates, as BibTeX styles read it.
 void BibMapper::AddPages(TextView pages, TRisEntry& entry) {
-  const std::size_t dash = detail::FindAny(pages, 0, u'-');
+  const std::size_t dash = FindAny(pages, 0, u'-');
   const std::size_t sep = dash == pages.size() ? TextView::npos : pages.find(u"--", dash);
   std::size_t at = sep, sepLen = 2;
   if (sep == TextView::npos) {
@@ -265,20 +279,20 @@ void BibMapper::AddPages(TextView pages, TRisEntry& entry) {
   }
   text_.clear();
   AppendTexAsUnicode(at == TextView::npos ? pages : pages.substr(0, at), text_);
-  entry.AddField(u"SP", detail::TrimFast(text_));
+  entry.AddField(u"SP", TrimView(text_));
   if (at == TextView::npos) return;
   text_.clear();
   AppendTexAsUnicode(pages.substr(at + sepLen), text_);
-  if (!detail::TrimFast(text_).empty()) entry.AddField(u"EP", detail::TrimFast(text_));
+  if (!TrimView(text_).empty()) entry.AddField(u"EP", TrimView(text_));
 }
 
 // Names split at " and " outside braces, before the braces go: {Barnes and Noble} is one name.
 void BibMapper::AddNames(TextView names, TextView tag, TRisEntry& entry) {
-  detail::ForEachTopLevel(names, u" and ", [&](TextView name) { AddName(name, tag, entry); });
+  SplitTopLevel(names, u" and ", [&](TextView name) { AddName(name, tag, entry); });
 }
 
 void BibMapper::AddName(TextView name, TextView tag, TRisEntry& entry) {
-  name = detail::TrimFast(name);
+  name = TrimView(name);
   text_.clear();
   if (WhollyBraced(name)) {
     // A corporate name: all family name. The trailing comma tells the name format so, and
@@ -290,7 +304,7 @@ void BibMapper::AddName(TextView name, TextView tag, TRisEntry& entry) {
   }
   if (HasTopLevelComma(name)) {
     AppendTexAsUnicode(name, text_, TexContext::Name);
-    entry.AddField(tag, detail::TrimFast(text_));
+    entry.AddField(tag, TrimView(text_));
     return;
   }
   const std::size_t last = LastWordStart(name);
@@ -300,19 +314,15 @@ void BibMapper::AddName(TextView name, TextView tag, TRisEntry& entry) {
     AppendTexAsUnicode(family.substr(1, family.size() - 2), text_, TexContext::Name);
     text_.append(u", ");
     AppendTexAsUnicode(name.substr(0, last), text_, TexContext::Name);
-    entry.AddField(tag, detail::TrimFast(text_));
+    entry.AddField(tag, TrimView(text_));
     return;
   }
   AppendTexAsUnicode(name, text_, TexContext::Name);
   entry.AddField(tag, InvertName(text_));
 }
 
-void MapBibEntry(TextView entryType, const BibFields& fields, const BibMacros& macros, EntryList& list) {
-  BibMapper().Map(entryType, fields, macros, list);
-}
-
 int ParseBibMonth(TextView s) {
-  Text text = LowerAscii(detail::TrimFast(s));
+  Text text = LowerAscii(TrimView(s));
   if (!text.empty() && (text.front() == u'"' || text.front() == u'{')) text = StripBibValue(text);
   if (const auto n = TryStrToInt(text); n && *n >= 1 && *n <= 12) return *n;
   for (std::size_t i = 0; i < kMonthKeys.size(); ++i)

@@ -2,6 +2,8 @@
 #pragma once
 // From one BibTeX entry to a TRisEntry with RIS tags.
 
+#include <array>
+
 #include "readers/bibtex_macros.h"
 #include "readers/bibtex_scanner.h"
 
@@ -14,15 +16,27 @@ class BibMapper {
   /// TeX notation turned into Unicode, names family first.
   void Map(TextView entryType, const BibFields& fields, const BibMacros& macros, EntryList& list);
 
+  /// How many fields the mapping reads (title, journal, author, ...).
+  static constexpr std::size_t kFieldsRead = 20;
+
  private:
+  void CollectSlots(const BibFields& fields, const BibMacros& macros);
+  bool Has(int slot) const { return present_[static_cast<std::size_t>(slot)]; }
+  TextView Raw(int slot) const { return slots_[static_cast<std::size_t>(slot)].In(expanded_); }
+  /// Adds `raw` under `tag` with its TeX notation read; `url` keeps "~", "--" and the like.
+  void AddConverted(TextView tag, TextView raw, bool url, TRisEntry& entry);
+  int Month(const BibFields& fields) const;
+  void AddDate(const BibFields& fields, TRisEntry& entry);
+  void AddThesisKind(TextView entryType, TRisEntry& entry);
   void AddPages(TextView pages, TRisEntry& entry);
   void AddNames(TextView names, TextView tag, TRisEntry& entry);
   void AddName(TextView name, TextView tag, TRisEntry& entry);
+
+  // Each field read, as written in the entry or expanded into expanded_.
+  std::array<TextSpan, kFieldsRead> slots_{};
+  std::array<bool, kFieldsRead> present_{};
   Text expanded_, text_;
 };
-
-/// BibMapper::Map for a single entry.
-void MapBibEntry(TextView entryType, const BibFields& fields, const BibMacros& macros, EntryList& list);
 
 /// Month 1 to 12 from a BibTeX month value (3, 03, mar, March, {mar}, sept), else 0.
 int ParseBibMonth(TextView s);

@@ -5,8 +5,7 @@
 
 
 #include "readers/bibtex_mapping.h"
-#include "readers/scan_chars.h"
-#include "text/file.h"
+#include "text/scan.h"
 #include "text/memory.h"
 #include "text/utf8.h"
 
@@ -14,18 +13,16 @@ namespace torvel {
 
 namespace {
 
-using detail::FindAny;
-using detail::TrimFast;
 
 constexpr bool IsAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 
 // The value inside one layer of delimiters, trimmed; line breaks are still as written.
 TextView StripDelimiters(TextView s) {
-  s = TrimFast(s);
+  s = TrimView(s);
   if (!s.empty() && (s.front() == u'{' || s.front() == u'"')) s.remove_prefix(1);
   if (!s.empty() && (s.back() == u'}' || s.back() == u'"')) s.remove_suffix(1);
   // Trimming before the line breaks become spaces gives the same text: both are blanks.
-  return TrimFast(s);
+  return TrimView(s);
 }
 
 bool HasLineBreak(TextView s) { return FindAny(s, 0, u'\r', u'\n') != s.size(); }
@@ -65,7 +62,7 @@ std::size_t ParenEntryEnd(TextView text, std::size_t j) {
 // A braced entry walked once: its end (after the closing brace, or the end of the text), and
 // the commas that separate its key and fields. `plain` says that the entry closed and that
 // nothing but plain text stands before its first comma; then the commas split it exactly as
-// ParseEntry would, and the entry need not be walked again.
+// ParseBibEntry would, and the entry need not be walked again.
 struct BracedEntry {
   std::size_t end;
   bool plain;
@@ -135,8 +132,8 @@ const BibFields::Field* BibFields::Find(TextView name) const {
 }
 
 void BibFields::Set(TextView name, TextView raw) {
-  name = TrimFast(name);
-  raw = TrimFast(raw);
+  name = TrimView(name);
+  raw = TrimView(raw);
   // A cleaned value is never longer than its raw value, so this bound keeps the views that
   // Get hands out valid until the next Set.
   budget_ += name.size() + raw.size();
@@ -192,11 +189,6 @@ std::optional<TextView> BibFields::GetRaw(TextView name) const {
 
 TextView BibFields::ValueAt(std::size_t i) const { return Clean(fields_[i]); }
 
-int LoadBibTeX(const std::string& fileName, EntryList& list) {
-  list.Clear();
-  return ReadBibTeX(ReadWholeFile(fileName, OpenMessages::Detailed), list);
-}
-
 namespace {
 
 // One "name = value" piece of an entry's body; a piece without "=" is ignored.
@@ -205,20 +197,20 @@ void TakeField(TextView piece, BibFields& fields) {
   if (eq != piece.size()) fields.Set(piece.substr(0, eq), piece.substr(eq + 1));
 }
 
-// ParseBibEntry without copying the type: `entryType` is a view into `entryText`. Without
-// `keyed` nothing is taken for a key: a @string body is all definitions.
-bool ParseEntry(TextView entryText, TextView& entryType, BibFields& fields, bool keyed = true) {
+}  // namespace
+
+bool ParseBibEntry(TextView entryText, TextView& entryType, BibFields& fields, bool keyed) {
   fields.Clear();
   entryType = {};
   const std::size_t open = FindAny(entryText, 0, u'{', u'(');
   if (open == entryText.size()) return false;
   const char16_t close = entryText[open] == u'{' ? u'}' : u')';
-  entryType = TrimFast(entryText.substr(1, open == 0 ? 0 : open - 1));
+  entryType = TrimView(entryText.substr(1, open == 0 ? 0 : open - 1));
 
-  TextView body = TrimFast(entryText.substr(open + 1));
+  TextView body = TrimView(entryText.substr(open + 1));
   // The key runs to the first comma, wherever it stands; a body without one has no key.
   const std::size_t comma = keyed ? FindAny(body, 0, u',') : body.size();
-  if (comma != body.size()) body = TrimFast(body.substr(comma + 1));
+  if (comma != body.size()) body = TrimView(body.substr(comma + 1));
   if (!body.empty() && body.back() == close) body.remove_suffix(1);
 
   // Fields split at commas outside braces and outside a double-quoted value.
@@ -248,12 +240,12 @@ bool ParseEntry(TextView entryText, TextView& entryType, BibFields& fields, bool
   return true;
 }
 
-}  // namespace
-
 int ReadBibTeX(std::string_view bytes, EntryList& list) {
   list.Clear();
-  const Text decoded = DecodeUtf8OrThrow(bytes);
-  const TextView text = decoded;
+  return ParseBibTeX(DecodeUtf8OrThrow(bytes), list);
+}
+
+int ParseBibTeX(TextView text, EntryList& list, [[maybe_unused]] std::vector<ReadWarning>* warnings) {
   {
     // The records keep a part of the file's text; growing the store from empty would copy it
     // several times over.
@@ -277,12 +269,12 @@ int ReadBibTeX(std::string_view bytes, EntryList& list) {
     }
     const BracedEntry walked =
         text[open] == u'{' ? WalkBracedEntry(text, open + 1, commas) : BracedEntry{ParenEntryEnd(text, open + 1), false};
-    const TextView entryText = TrimFast(text.substr(i, walked.end - i));
+    const TextView entryText = TrimView(text.substr(i, walked.end - i));
     i = walked.end;
     const EntryKind kind = KindOf(type);
     if (kind == EntryKind::Comment) continue;
     if (kind == EntryKind::String) {
-      ParseEntry(entryText, type, fields, false);
+      ParseBibEntry(entryText, type, fields, false);
       for (std::size_t k = 0; k < fields.Size(); ++k) {
         value.clear();
         if (!ExpandBibValue(fields.RawAt(k), macros, value)) value.assign(fields.ValueAt(k));
@@ -296,24 +288,11 @@ int ReadBibTeX(std::string_view bytes, EntryList& list) {
         TakeField(text.substr(commas[k - 1] + 1, commas[k] - commas[k - 1] - 1), fields);
       TakeField(text.substr(commas.back() + 1, walked.end - 1 - commas.back() - 1), fields);
     } else {
-      ParseEntry(entryText, type, fields);
+      ParseBibEntry(entryText, type, fields);
     }
     mapper.Map(type, fields, macros, list);
   }
   return static_cast<int>(list.Count());
-}
-
-bool ParseBibEntry(TextView entryText, Text& entryType, BibFields& bibFields) {
-  TextView type;
-  const bool ok = ParseEntry(entryText, type, bibFields);
-  entryType.assign(type);
-  return ok;
-}
-
-std::vector<Text> SplitTopLevel(TextView s, TextView sep) {
-  std::vector<Text> pieces;
-  detail::ForEachTopLevel(s, sep, [&](TextView piece) { pieces.emplace_back(piece); });
-  return pieces;
 }
 
 Text StripBibValue(TextView s) {

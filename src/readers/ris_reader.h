@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "readers/bibliography.h"
 #include "records/entry.h"
 
 namespace torvel {
@@ -16,7 +17,8 @@ int LoadRIS(const std::string& fileName, EntryList& list);
 /// The in-memory twin of LoadRIS: `bytes` are the file's contents.
 int ReadRIS(std::string_view bytes, EntryList& list);
 
-/// The line rules on text already decoded; `list` must be empty.
-int ParseRIS(Text&& text, EntryList& list);
+/// The line rules on text already decoded; `list` must be empty. A file that ends inside a
+/// record (no ER line after its last TY) adds a warning naming that record's line.
+int ParseRIS(Text&& text, EntryList& list, std::vector<ReadWarning>* warnings = nullptr);
 
 }  // namespace torvel

@@ -42,7 +42,7 @@ void EntryList::AdoptText(Text&& text) {
   // Room for the keys and joined values the reader will add, so appends rarely move the text,
   // and for about one value per 16 code units (RIS lines average some 20): growing the field
   // table from empty would copy it and touch twice its memory. Untouched room costs no pages.
-  text_.reserve(text_.size() + text_.size() / 8 + 64);
+  text_.reserve(text_.size() + StoreSlack(text_.size()));
   fields_.reserve(text_.size() / 16);
   AdviseHugePages(fields_.data(), fields_.capacity() * sizeof(Field));
 }
@@ -69,11 +69,11 @@ void TRisEntry::AddFieldAt(TextView tag, std::uint32_t offset, std::uint32_t len
     begin_ = newBegin;
     end_ = static_cast<std::uint32_t>(fields.size());
   }
-  const TextView key = TrimView(tag);
+  const TextView key = TrimView(tag).substr(0, kMaxTagLength);
   const auto keyOff = KeyOffset(key);
-  const auto keyLen = static_cast<std::uint32_t>(key.size());
-  // The head comes from the stored key, which is upper-cased.
-  fields.push_back({keyOff, keyLen, offset, length, EntryList::KeyHead(list_->Slice(keyOff, keyLen))});
+  const auto keyLen = static_cast<std::uint16_t>(key.size());
+  // The hash comes from the stored key, which is upper-cased.
+  fields.push_back({keyOff, offset, length, keyLen, EntryList::KeyHash(list_->Slice(keyOff, keyLen))});
   ++end_;
 }
 
@@ -96,14 +96,12 @@ void TRisEntry::AddField(TextView tag, TextView value) {
 std::uint32_t TRisEntry::Find(TextView upperKey, std::uint32_t from) const {
   const auto& fields = list_->fields_;
   const auto length = static_cast<std::uint32_t>(upperKey.size());
-  // Formatters ask for a dozen tags per entry, nearly all of two code units: the length and
-  // the first two units decide without reading the key's text.
-  const std::uint32_t head = EntryList::KeyHead(upperKey);
+  // Formatters ask for a dozen tags per entry, most of them absent: the hash and the length
+  // turn nearly all of them away without reading a key's text.
+  const std::uint16_t hash = EntryList::KeyHash(upperKey);
   for (auto i = from; i < end_; ++i) {
     const auto& f = fields[i];
-    if (f.keyHead == head && f.keyLength == length &&
-        (length <= 2 || list_->Slice(f.keyOffset, length) == upperKey))
-      return i;
+    if (f.keyHash == hash && f.keyLength == length && list_->Slice(f.keyOffset, length) == upperKey) return i;
   }
   return kNone;
 }
@@ -114,6 +112,7 @@ struct UpperKey {
   Text heap;
   TextView view;
   explicit UpperKey(TextView tag) {
+    tag = tag.substr(0, kMaxTagLength);
     if (tag.size() <= kInlineKey) {
       for (std::size_t i = 0; i < tag.size(); ++i) inline_[i] = UpperAscii(tag[i]);
       view = TextView(inline_, tag.size());

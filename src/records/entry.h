@@ -12,9 +12,12 @@ namespace torvel {
 
 class EntryList;
 
+/// Tags are a few letters; longer ones are cut to this length when stored and looked up.
+inline constexpr std::size_t kMaxTagLength = 0xFFFF;
+
 /// One reference: tags (trimmed, upper-cased) each with an ordered list of untrimmed values.
 /// The text lives in the owning EntryList; views returned here stay valid until that list
-/// is next changed.
+/// is next changed. Tags longer than kMaxTagLength code units are cut to that length.
 class TRisEntry {
  public:
   /// Stores `value` unchanged under `tag` trimmed and upper-cased, after its earlier values.
@@ -63,6 +66,9 @@ class EntryList {
   auto begin() const { return entries_.begin(); }
   auto end() const { return entries_.end(); }
 
+  /// Room a reader leaves after a file's decoded text for the keys and joined values the list
+  /// adds: text given to AdoptText with this much spare capacity is never copied again.
+  static constexpr std::size_t StoreSlack(std::size_t units) { return units / 8 + 64; }
   /// Takes `text` as the start of the list's text store, so a reader can add values that
   /// are slices of it (TRisEntry::AddFieldAt) without copying. Only valid when empty.
   void AdoptText(Text&& text);
@@ -71,12 +77,16 @@ class EntryList {
 
  private:
   friend class TRisEntry;
+  // Sixteen bytes: a large file holds millions of fields, so every byte here counts.
   struct Field {
-    std::uint32_t keyOffset, keyLength, valueOffset, valueLength;
-    std::uint32_t keyHead;  ///< the key's first two code units, so lookups rarely touch its text
+    std::uint32_t keyOffset, valueOffset, valueLength;
+    std::uint16_t keyLength;
+    std::uint16_t keyHash;  ///< so that lookups rarely compare a key's text
   };
-  static std::uint32_t KeyHead(TextView key) {
-    return (key.empty() ? 0u : key[0]) | (key.size() < 2 ? 0u : std::uint32_t{key[1]} << 16);
+  static std::uint16_t KeyHash(TextView key) {
+    std::uint32_t h = 0;
+    for (const char16_t c : key) h = h * 0x9E37u + c;
+    return static_cast<std::uint16_t>(h ^ (h >> 16));
   }
   TextView Slice(std::uint32_t off, std::uint32_t len) const { return TextView(text_).substr(off, len); }
   std::uint32_t Store(TextView s);

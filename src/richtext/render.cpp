@@ -8,13 +8,6 @@ namespace torvel {
 
 namespace {
 
-// The paragraph's text as one piece, so that a surrogate pair split across two runs of
-// different format still makes one character.
-void CollectText(const Paragraph& para, Text& out) {
-  out.clear();
-  for (const auto& run : para.runs) out += run.text;
-}
-
 void AppendHtmlText(std::string& out, TextView text) {
   std::size_t start = 0;
   auto flush = [&](std::size_t end) { AppendUtf8(out, text.substr(start, end - start)); };
@@ -45,38 +38,47 @@ void AppendHtmlText(std::string& out, TextView text) {
 
 }  // namespace
 
+const std::string_view kHtmlHead =
+    "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>References</title>\n"
+    "<style>p { white-space: pre-wrap; }</style>\n</head>\n<body>\n";
+const std::string_view kHtmlTail = "</body>\n</html>\n";
+
+void AppendPlainTextParagraph(std::string& out, const Paragraph& para) {
+  // The paragraph's text as one piece, so that a surrogate pair split across two runs of
+  // different format still makes one character.
+  Text line;
+  for (const auto& run : para.runs) line += run.text;
+  for (char16_t& c : line)
+    if (c == 0x2028) c = u'\n';
+  AppendUtf8(out, line);
+  out += '\n';
+}
+
 std::string RenderPlainText(const RichDocument& doc) {
   std::string out;
-  Text line;
-  for (const auto& para : doc.paragraphs) {
-    CollectText(para, line);
-    for (char16_t& c : line)
-      if (c == 0x2028) c = u'\n';
-    AppendUtf8(out, line);
-    out += '\n';
-  }
+  for (const auto& para : doc.paragraphs) AppendPlainTextParagraph(out, para);
   return out;
 }
 
-std::string RenderHtml(const RichDocument& doc) {
-  std::string out =
-      "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>References</title>\n"
-      "<style>p { white-space: pre-wrap; }</style>\n</head>\n<body>\n";
-  for (const auto& para : doc.paragraphs) {
-    out += "<p>";
-    for (const auto& run : para.runs) {
-      const RunFormat& f = run.format;
-      if (f.bold) out += "<b>";
-      if (f.italic) out += "<i>";
-      if (f.underline) out += "<u>";
-      AppendHtmlText(out, run.text);
-      if (f.underline) out += "</u>";
-      if (f.italic) out += "</i>";
-      if (f.bold) out += "</b>";
-    }
-    out += "</p>\n";
+void AppendHtmlParagraph(std::string& out, const Paragraph& para) {
+  out += "<p>";
+  for (const auto& run : para.runs) {
+    const RunFormat& f = run.format;
+    if (f.bold) out += "<b>";
+    if (f.italic) out += "<i>";
+    if (f.underline) out += "<u>";
+    AppendHtmlText(out, run.text);
+    if (f.underline) out += "</u>";
+    if (f.italic) out += "</i>";
+    if (f.bold) out += "</b>";
   }
-  out += "</body>\n</html>\n";
+  out += "</p>\n";
+}
+
+std::string RenderHtml(const RichDocument& doc) {
+  std::string out(kHtmlHead);
+  for (const auto& para : doc.paragraphs) AppendHtmlParagraph(out, para);
+  out += kHtmlTail;
   return out;
 }
 

@@ -13,16 +13,15 @@ void AppendNumber(std::string& out, std::int64_t n) {
   out += std::to_string(n);
 }
 
-void AppendHexByte(std::string& out, unsigned char b) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out += "\\'";
-  out += kHex[b >> 4];
-  out += kHex[b & 15];
-}
-
-// `fontName` also escapes ";", which would end the name in the font table.
+// `fontName` also escapes ";", which would end the name in the font table. Characters go
+// through the one encoder of the product, so every RTF it writes reads a name alike.
 void AppendText(std::string& out, TextView text, bool fontName) {
-  for (const char16_t c : text) {
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c >= 0x20 && c != '\\' && c != '{' && c != '}' && c != 0x2028 && !(fontName && c == ';')) continue;
+    AppendRtfBytes(out, text.substr(run, i - run), RtfInput::Rtf, HighBytes::Hex);
+    run = i + 1;
     if (c == '\\' || c == '{' || c == '}') {
       out += '\\';
       out += static_cast<char>(c);
@@ -30,20 +29,11 @@ void AppendText(std::string& out, TextView text, bool fontName) {
       out += "\\tab ";
     } else if (c == 0x2028) {
       out += "\\line ";
-    } else if (c < 0x20 || (fontName && c == ';')) {
-      AppendHexByte(out, static_cast<unsigned char>(c));
-    } else if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (const auto byte = UnicodeToCp1252(c)) {
-      AppendHexByte(out, *byte);
     } else {
-      // One escape per code unit, as a signed 16-bit number. The space before the fallback
-      // is the word's delimiter; pandoc up to 2.19 drops the text after a bare "\uN?".
-      out += "\\u";
-      AppendNumber(out, c > 0x7FFF ? static_cast<std::int64_t>(c) - 65536 : c);
-      out += " ?";
+      AppendRtfHexByte(out, static_cast<unsigned char>(c));
     }
   }
+  AppendRtfBytes(out, text.substr(run), RtfInput::Rtf, HighBytes::Hex);
 }
 
 // Writes the codes that take `from` to `to`, then the space that ends the last of them.

@@ -7,10 +7,17 @@
 
 namespace torvel {
 
-/// Thrown when a file cannot be opened, decoded or written; what() is the UTF-8 message.
+/// Thrown when a file cannot be opened, decoded or written; what() is the UTF-8 message users
+/// see, worded as it always is, and Detail() what more can be said (which file, where in it),
+/// or empty.
 class Error : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit Error(const std::string& message, std::string detail = {})
+      : std::runtime_error(message), detail_(std::move(detail)) {}
+  const std::string& Detail() const { return detail_; }
+
+ private:
+  std::string detail_;
 };
 
 }  // namespace torvel

@@ -5,8 +5,6 @@
 
 namespace torvel {
 
-Text Trim(TextView s) { return Text(TrimView(s)); }
-
 Text UpperAscii(TextView s) {
   Text r(s);
   for (auto& c : r) c = UpperAscii(c);
@@ -24,17 +22,6 @@ bool SameTextAscii(TextView a, TextView b) {
   for (std::size_t i = 0; i < a.size(); ++i)
     if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
   return true;
-}
-
-std::size_t Find(TextView needle, TextView s) {
-  const auto p = s.find(needle);
-  return p == TextView::npos ? 0 : p + 1;
-}
-
-TextView Copy(TextView s, std::size_t pos, std::size_t count) {
-  if (pos < 1) pos = 1;
-  if (pos > s.size()) return {};
-  return s.substr(pos - 1, count);
 }
 
 std::optional<std::int32_t> TryStrToInt(TextView s) {
@@ -93,46 +80,11 @@ void AppendInt(Text& out, std::int64_t n) {
   while (len > 0) out.push_back(buf[--len]);
 }
 
-Text IntToText(std::int64_t n) {
-  Text r;
-  AppendInt(r, n);
-  return r;
-}
-
-Text TwoDigits(std::int32_t n) {
-  Text digits = IntToText(n < 0 ? -static_cast<std::int64_t>(n) : n);
-  Text r;
-  if (n < 0) r.push_back(u'-');
-  if (digits.size() < 2) r.push_back(u'0');
-  return r + digits;
-}
-
-Text ReplaceAll(TextView s, TextView from, TextView to) {
-  if (from.empty()) return Text(s);
-  Text r;
-  r.reserve(s.size());
-  std::size_t pos = 0;
-  for (;;) {
-    const auto hit = s.find(from, pos);
-    if (hit == TextView::npos) break;
-    r.append(s.substr(pos, hit - pos));
-    r.append(to);
-    pos = hit + from.size();
-  }
-  r.append(s.substr(pos));
-  return r;
-}
-
-std::vector<TextView> SplitWords(TextView s) {
-  std::vector<TextView> words;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    while (i < s.size() && s[i] == u' ') ++i;
-    const std::size_t start = i;
-    while (i < s.size() && s[i] != u' ') ++i;
-    if (i > start) words.push_back(s.substr(start, i - start));
-  }
-  return words;
+void AppendTwoDigits(Text& out, std::int32_t n) {
+  const std::int64_t magnitude = n < 0 ? -static_cast<std::int64_t>(n) : n;
+  if (n < 0) out.push_back(u'-');
+  if (magnitude < 10) out.push_back(u'0');
+  AppendInt(out, magnitude);
 }
 
 Text FromUtf8(std::string_view utf8) {

@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace torvel {
 
@@ -25,7 +24,6 @@ inline TextView TrimView(TextView s) {
   while (e > b && IsTrimmable(s[e - 1])) --e;
   return s.substr(b, e - b);
 }
-Text Trim(TextView s);
 
 /// Only a-z / A-Z change case: accented letters keep theirs on purpose.
 constexpr char16_t UpperAscii(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; }
@@ -36,29 +34,16 @@ Text LowerAscii(TextView s);
 /// Case-insensitive equality folding a-z onto A-Z; lengths must agree.
 bool SameTextAscii(TextView a, TextView b);
 
-/// 1-based position of the first exact occurrence of `needle` in `s`, or 0.
-std::size_t Find(TextView needle, TextView s);
-
-/// `count` code units from the 1-based position `pos`, clipped to the end of `s`.
-TextView Copy(TextView s, std::size_t pos, std::size_t count);
-
 /// The integer rule: leading spaces (32 only), one sign, decimal in int32 range or
 /// hexadecimal after "$", "x", "X", "0x", "0X" (at most FFFFFFFF, two's complement).
 /// Empty on any other character, a trailing space included.
 std::optional<std::int32_t> TryStrToInt(TextView s);
 std::int32_t StrToIntDef(TextView s, std::int32_t fallback);
 
-/// Decimal with a leading minus when negative and no leading zeros.
-Text IntToText(std::int64_t n);
+/// Appends `n` in decimal, with a leading minus when negative and no leading zeros.
 void AppendInt(Text& out, std::int64_t n);
-/// Zero-padded to at least two digits after any minus sign: 5 gives 05, 123 stays 123.
-Text TwoDigits(std::int32_t n);
-
-/// Replaces non-overlapping, case-sensitive matches left to right; inserted text is not rescanned.
-Text ReplaceAll(TextView s, TextView from, TextView to);
-
-/// Splits at the space character (32) only; empty pieces are dropped.
-std::vector<TextView> SplitWords(TextView s);
+/// AppendInt zero-padded to at least two digits after any minus sign: 5 gives 05, 123 stays 123.
+void AppendTwoDigits(Text& out, std::int32_t n);
 
 /// Builds a Text from ASCII or UTF-8 source text (literals, messages); ill-formed bytes become U+FFFD.
 Text FromUtf8(std::string_view utf8);

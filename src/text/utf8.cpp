@@ -4,30 +4,26 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "text/error.h"
 #include "text/memory.h"
+#include "text/scan.h"
 
 namespace torvel {
 
 namespace {
-constexpr bool IsCont(unsigned char b) { return (b & 0xC0) == 0x80; }
-}  // namespace
 
-bool DecodeUtf8(std::string_view bytes, Text& out) {
-  if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
-      static_cast<unsigned char>(bytes[1]) == 0xBB && static_cast<unsigned char>(bytes[2]) == 0xBF)
-    bytes.remove_prefix(3);
-  // Never more code units than bytes, so one allocation covers the whole file.
-  out.resize(bytes.size());
-  char16_t* d = out.data();
-  auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const auto* end = p + bytes.size();
+constexpr bool IsCont(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// How many bytes the sequence that `lead` opens takes; 0 for a byte that opens none.
+constexpr std::size_t SequenceLength(unsigned char lead) {
+  return lead < 0x80 ? 1 : lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
+}
+
+// Decodes bytes into `d`, which has room for one code unit per byte. False on an ill-formed
+// or truncated sequence; `d` then points past what was decoded.
+bool DecodeInto(const unsigned char* p, const unsigned char* end, char16_t*& d) {
   while (p < end) {
-#if defined(__SSE2__)
+#ifdef TORVEL_SSE2
     // Sixteen ASCII bytes widened to code units in two stores.
     if (end - p >= 16) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -41,16 +37,6 @@ bool DecodeUtf8(std::string_view bytes, Text& out) {
       }
     }
 #endif
-    if (end - p >= 8) {
-      std::uint64_t w;
-      std::memcpy(&w, p, 8);
-      if ((w & 0x8080808080808080ull) == 0) {
-        for (int k = 0; k < 8; ++k) d[k] = p[k];
-        p += 8;
-        d += 8;
-        continue;
-      }
-    }
     const unsigned char b = *p;
     if (b < 0x80) {
       *d++ = b;
@@ -82,6 +68,19 @@ bool DecodeUtf8(std::string_view bytes, Text& out) {
       return false;
     }
   }
+  return true;
+}
+
+const unsigned char* Bytes(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
+
+}  // namespace
+
+bool DecodeUtf8(std::string_view bytes, Text& out) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  // Never more code units than bytes, so one allocation covers the whole file.
+  out.resize(bytes.size());
+  char16_t* d = out.data();
+  if (!DecodeInto(Bytes(bytes), Bytes(bytes) + bytes.size(), d)) return false;
   out.resize(static_cast<std::size_t>(d - out.data()));
   return true;
 }
@@ -93,5 +92,46 @@ Text DecodeUtf8OrThrow(std::string_view bytes, std::size_t extraCapacity) {
   if (!DecodeUtf8(bytes, out)) throw Error(std::string(kDecodeErrorMessage));
   return out;
 }
+
+bool Utf8Decoder::DecodeComplete(std::string_view bytes) {
+  const std::size_t at = out_.size();
+  out_.resize(at + bytes.size());
+  char16_t* d = out_.data() + at;
+  const bool ok = DecodeInto(Bytes(bytes), Bytes(bytes) + bytes.size(), d);
+  out_.resize(static_cast<std::size_t>(d - out_.data()));
+  if (ok && !bomChecked_ && out_.size() > start_) {
+    // The byte-order mark is skipped once, at the very start, wherever the blocks split it.
+    if (out_[start_] == 0xFEFF) out_.erase(start_, 1);
+    bomChecked_ = true;
+  }
+  return ok;
+}
+
+bool Utf8Decoder::Feed(std::string_view bytes) {
+  // First complete the sequence the previous block ended in.
+  while (carried_ > 0 && !bytes.empty()) {
+    carry_[carried_++] = static_cast<unsigned char>(bytes.front());
+    bytes.remove_prefix(1);
+    const std::size_t need = SequenceLength(carry_[0]);
+    if (carried_ < need && IsCont(carry_[carried_ - 1])) continue;
+    if (!DecodeComplete(std::string_view(reinterpret_cast<const char*>(carry_), carried_))) return false;
+    carried_ = 0;
+  }
+  if (carried_ > 0) return true;  // the block ended before the sequence did
+  // Hold back a sequence that the end of this block cuts.
+  std::size_t keep = 0;
+  for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+    const auto b = static_cast<unsigned char>(bytes[bytes.size() - back]);
+    if (IsCont(b)) continue;
+    if (SequenceLength(b) > back) keep = back;
+    break;
+  }
+  if (!DecodeComplete(bytes.substr(0, bytes.size() - keep))) return false;
+  std::memcpy(carry_, bytes.data() + bytes.size() - keep, keep);
+  carried_ = keep;
+  return true;
+}
+
+bool Utf8Decoder::Finish() { return carried_ == 0; }
 
 }  // namespace torvel

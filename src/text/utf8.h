@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Strict UTF-8 decoding of whole files.
+// Strict UTF-8 decoding, of whole files or of files read in blocks.
 
 #include <string_view>
 
@@ -20,5 +20,24 @@ bool DecodeUtf8(std::string_view bytes, Text& out);
 /// DecodeUtf8, throwing Error(kDecodeErrorMessage) on ill-formed input. The result has room
 /// for `extraCapacity` more code units, so a reader can append to it without a copy.
 Text DecodeUtf8OrThrow(std::string_view bytes, std::size_t extraCapacity = 0);
+
+/// DecodeUtf8 for bytes that arrive in blocks: a sequence may be split between two blocks.
+/// Appends to `out`, which should have room reserved for the whole text.
+class Utf8Decoder {
+ public:
+  explicit Utf8Decoder(Text& out) : out_(out), start_(out.size()) {}
+  /// Decodes the next block; false on an ill-formed sequence.
+  bool Feed(std::string_view bytes);
+  /// Ends the input; false when it ends inside a sequence.
+  bool Finish();
+
+ private:
+  bool DecodeComplete(std::string_view bytes);
+  Text& out_;
+  std::size_t start_;
+  bool bomChecked_ = false;
+  unsigned char carry_[4] = {};
+  std::size_t carried_ = 0;
+};
 
 }  // namespace torvel

@@ -4,26 +4,25 @@
 
 #include <QString>
 
+#include <optional>
+
+#include "readers/bibliography.h"
 #include "records/entry.h"
 #include "richtext/rich_document.h"
 
 namespace torvel::ui {
 
-/// The two kinds of bibliography file the window reads.
-enum class FileKind { Ris, BibTeX };
+/// Empties `list`, then reads `path` as `kind`, or when that is empty as its extension, else
+/// its content, says. Returns the kind read and the number of entries. Throws Error with the
+/// reader's message when the file cannot be read or decoded.
+ReadResult ReadBibliographyFile(const QString& path, std::optional<InputKind> kind,
+                                EntryList& list);
 
-/// The kind of the file at `path`: by its extension (.ris, .bib, any case), else BibTeX when
-/// its first non-blank character (after a UTF-8 byte-order mark) is "@", else RIS. A file
-/// that cannot be read counts as RIS, so that its reader reports why.
-FileKind KindOfFile(const QString& path);
-
-/// Empties `list`, then reads `path` with the reader of `kind`; returns the number of
-/// entries. Throws Error with the reader's message when the file cannot be read or decoded.
-int ReadBibliography(const QString& path, FileKind kind, EntryList& list);
+/// What the window tells when a file of `kind` holds no records.
+QString NoRecordsText(InputKind kind);
 
 /// The numbered reference list of `entries` as the view shows it, web pages retrieved today
-/// by the system clock and locale. Throws Error "Failed to Load Stream" when the document
-/// cannot be read back.
+/// by the system clock and locale.
 RichDocument BuildReferenceList(const EntryList& entries);
 
 }  // namespace torvel::ui

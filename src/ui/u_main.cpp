@@ -87,11 +87,6 @@ QString DroppedFile(const QMimeData* mime) {
   return QFileInfo(path).isFile() ? path : QString();
 }
 
-QString NoRecordsMessage(FileKind kind) {
-  return kind == FileKind::BibTeX ? QStringLiteral("No BibTeX records were found.")
-                                  : QStringLiteral("No RIS records were found.");
-}
-
 }  // namespace
 
 QString FormatStatusDate(const QDate& date, const QLocale& locale) {
@@ -359,18 +354,18 @@ std::unique_ptr<QMenu> TfrmMain::MakeRecentFilesMenu() {
   return menu;
 }
 
-void TfrmMain::btnOpenRISClick() { OpenWithDialog(FileKind::Ris); }
+void TfrmMain::btnOpenRISClick() { OpenWithDialog(InputKind::Ris); }
 
-void TfrmMain::btnOpenBibClick() { OpenWithDialog(FileKind::BibTeX); }
+void TfrmMain::btnOpenBibClick() { OpenWithDialog(InputKind::BibTeX); }
 
-void TfrmMain::OpenWithDialog(FileKind kind) {
+void TfrmMain::OpenWithDialog(InputKind kind) {
   if (!ResolveUnsavedEdits(QStringLiteral("opening another file"))) return;
   // Made for each use: no completer popup or name typed last time outlives the dialog.
   QFileDialog dialog(this);
   dialog.setObjectName(QStringLiteral("OpenDialog1"));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setNameFilter(kind == FileKind::BibTeX ? kBibFilter : kRisFilter);
+  dialog.setNameFilter(kind == InputKind::BibTeX ? kBibFilter : kRisFilter);
   const QString folder = LastFolder(DialogFolder::Open);
   if (!folder.isEmpty()) dialog.setDirectory(folder);
   const QString path = dialogs_.ChooseFile(dialog);
@@ -380,19 +375,20 @@ void TfrmMain::OpenWithDialog(FileKind kind) {
 
 void TfrmMain::OpenFile(const QString& path) {
   if (!ResolveUnsavedEdits(QStringLiteral("opening another file"))) return;
-  ReadAndShow(path, KindOfFile(path));
+  ReadAndShow(path, std::nullopt);
 }
 
-void TfrmMain::ReadAndShow(const QString& path, FileKind kind) {
+void TfrmMain::ReadAndShow(const QString& path, std::optional<InputKind> kind) {
   RememberFolder(DialogFolder::Open, path);
   try {
-    if (ReadBibliography(path, kind, *FEntries) > 0) {
+    const ReadResult read = ReadBibliographyFile(path, kind, *FEntries);
+    if (read.count > 0) {
       RenderReferences();
       shownFile_ = QFileInfo(path).absoluteFilePath();
       AddRecentFile(shownFile_);
       UpdateTitle();
     } else {
-      Inform(NoRecordsMessage(kind));
+      Inform(NoRecordsText(read.kind));
     }
   } catch (const std::exception& e) {
     ReportError(QString::fromUtf8(e.what()));
@@ -400,8 +396,7 @@ void TfrmMain::ReadAndShow(const QString& path, FileKind kind) {
 }
 
 void TfrmMain::RenderReferences() {
-  // Everything that can fail happens before the view is touched, so a failed load leaves
-  // the previous document on screen.
+  // Built before the view is touched, so that a failure leaves the previous list on screen.
   const RichDocument doc = BuildReferenceList(*FEntries);
   UpdatesPaused paused(richOut);
   FillTextDocument(doc, *richOut->document());

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 #include "records/entry.h"
 #include "ui/core_calls.h"
@@ -100,8 +101,9 @@ class TfrmMain : public QMainWindow {
   /// The list as now shown counts as having no unsaved edits.
   void MarkUnedited();
 
-  void OpenWithDialog(FileKind kind);
-  void ReadAndShow(const QString& path, FileKind kind);
+  void OpenWithDialog(InputKind kind);
+  /// Reads `path` as `kind` (empty: by extension, then content) and shows its list.
+  void ReadAndShow(const QString& path, std::optional<InputKind> kind);
   /// Runs the save command; true when the list was written.
   bool SaveWithDialog();
   /// Asks whether to save unsaved edits before `action` replaces or closes the list; true

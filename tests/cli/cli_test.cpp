@@ -103,6 +103,19 @@ TEST_F(CliTest, NoRecordsIsAnErrorButJsonStillPrintsTheEmptyArray) {
   EXPECT_EQ(bib.err, "torvel: No BibTeX records were found.\n");
 }
 
+TEST_F(CliTest, WarningsNameFileAndLineAndTheListIsStillWritten) {
+  const auto file = (dir_ / "cut.ris").string();
+  std::ofstream(file, std::ios::binary) << "TY  - JOUR\nTI  - One\nER  - \n\nTY  - JOUR\nTI  - Two\n";
+  const auto r = Run("--to text '" + file + "'");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "1. . One. . .\n2. . Two. . .\n");
+  EXPECT_EQ(r.err, "torvel: " + file + ":5: warning: the file ends inside this record: it has no \"ER\" line\n");
+  const auto quiet = Run("--quiet --to text '" + file + "'");
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.out, r.out);
+  EXPECT_EQ(quiet.err, "");
+}
+
 TEST_F(CliTest, OutputFileIsReplacedWhole) {
   const auto out = dir_ / "refs.rtf";
   std::ofstream(out) << "previous contents";
@@ -140,33 +153,6 @@ TEST_F(CliTest, HtmlIsAStandalonePageOfTheSameReferences) {
   EXPECT_NE(r.out.find("<meta charset=\"utf-8\">"), std::string::npos) << r.out.substr(0, 300);
   EXPECT_NE(r.out.find("<b>DVOŘÁK</b>"), std::string::npos);
   EXPECT_NE(r.out.find("<i>Journal of Soil Studies</i>"), std::string::npos);
-}
-
-TEST(CliOptions, InputKindFromFlagThenExtensionThenContent) {
-  struct Row {
-    const char* label;
-    std::string file;
-    std::optional<cli::InputKind> from;
-    std::string bytes;
-    cli::InputKind expected;
-  };
-  using K = cli::InputKind;
-  const Row rows[] = {
-      {"flag wins", "a.ris", K::BibTeX, "TY  - JOUR", K::BibTeX},
-      {"ris extension", "a.RIS", std::nullopt, "@article{x,}", K::Ris},
-      {"bib extension any case", "a.Bib", std::nullopt, "TY  - JOUR", K::BibTeX},
-      {"content at sign", "refs.txt", std::nullopt, "\xEF\xBB\xBF \r\n\t@book{x,}", K::BibTeX},
-      {"content percent comment first", "refs", std::nullopt, "% c\n@book{x,}", K::Ris},
-      {"content ris", "refs", std::nullopt, "TY  - JOUR", K::Ris},
-      {"empty content", "refs", std::nullopt, "", K::Ris},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.label);
-    cli::Options o;
-    o.file = row.file;
-    o.from = row.from;
-    EXPECT_EQ(cli::DetectInputKind(o, row.bytes), row.expected);
-  }
 }
 
 TEST(CliOptions, TodayOptionTakesIsoDatesOnly) {

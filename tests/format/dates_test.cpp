@@ -103,7 +103,9 @@ TEST(Dates, GetYearFallsBackToTheFirstFourCharacters) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.label);
     EntryList list;
-    EXPECT_EQ(U8(GetYear(EntryWith(list, row.tags))), U8(row.expected));
+    Text year;
+    GetYear(EntryWith(list, row.tags), year);
+    EXPECT_EQ(U8(year), U8(row.expected));
   }
 }
 

@@ -10,7 +10,6 @@
 
 #include <unistd.h>
 
-#include "format/ansi.h"
 #include "format/document.h"
 #include "readers/ris_reader.h"
 #include "support/cases.h"
@@ -27,7 +26,6 @@ const Today kToday = EnglishToday(2025, 3, 7);
 
 TEST(BuildDocument, EmptyListGivesHeaderAndClosingBraceOnly) {
   EntryList list;
-  EXPECT_EQ(test::U8(BuildDocumentText(list, kToday)), std::string(kHeader) + "}");
   EXPECT_EQ(BuildDocumentBytes(list, kToday), std::string(kHeader) + "}");
 }
 
@@ -43,21 +41,16 @@ TEST(BuildDocument, NumbersOneLinePerEntryInListOrder) {
                                "2. . Second. Ph D Thesis.  (unpublished).\\par \r\n"
                                "3. Third. (Retrieved on Mar 07, 2025).\\par \r\n"
                                "}";
-  EXPECT_EQ(test::U8(BuildDocumentText(list, kToday)), expected);
   EXPECT_EQ(BuildDocumentBytes(list, kToday), expected);
 }
 
-TEST(BuildDocument, BytesAreTheTextInCodePage1252WithEscapes) {
+TEST(BuildDocument, BytesAreCodePage1252WithEscapes) {
   EntryList list;
   ReadRIS(
       "TY  - BOOK\nAU  - Dvořák, Antonín\nTI  - Slovanské tance “€”\n"
       "TY  - JOUR\nAU  - 毛, 泽\nTI  - Łódź {and} Ａ\\Ｂ 😀\n",
       list);
-  const Text text = BuildDocumentText(list, kToday);
-  std::string viaText;
-  AppendAnsi(viaText, text);
   const std::string bytes = BuildDocumentBytes(list, kToday);
-  EXPECT_EQ(bytes, viaText);
   EXPECT_NE(bytes.find("\\b DVO\\u344 R\xC1K\\b0  (A). \\i Slovansk\xE9 tance \x93\x80\x94\\i0 "),
             std::string::npos)
       << bytes;

@@ -7,6 +7,7 @@
 #include "format/formatters.h"
 #include "readers/ris_reader.h"
 #include "support/cases.h"
+#include "support/rtf_support.h"
 #include "support/test_support.h"
 
 namespace torvel {
@@ -28,7 +29,7 @@ void CheckCaseFile(const std::string& name) {
     }
     const int number = std::stoi(c.Attribute("number", "1"));
     const Today today = TodayOf(c.Attribute("today", "2000-01-01"));
-    EXPECT_EQ(test::U8(FormatEntry(list[0], number, today)), c.Expected());
+    EXPECT_EQ(test::ParagraphRtf(list[0], number, today), c.Expected());
   }
 }
 
@@ -53,19 +54,9 @@ TEST(FormatEntry, TrimsTypeAndTreatsMissingTypeAsGeneric) {
   untypedWithJournal.AddField(u"JO", u"Journal");
 
   const Today today = EnglishToday(2025, 3, 7);
-  EXPECT_EQ(test::U8(FormatEntry(list[0], 1, today)), "1. . Article. . .");
-  EXPECT_EQ(test::U8(FormatEntry(list[1], 2, today)), "2. . \\i Title\\i0 . .");
-  EXPECT_EQ(test::U8(FormatEntry(list[2], 3, today)), "3. . . \\i Journal\\i0 . .");
-}
-
-TEST(FormatEntry, AppendsToWhatTheBufferHolds) {
-  EntryList list;
-  TRisEntry& entry = list.Append();
-  entry.AddField(u"TY", u"THES");
-  entry.AddField(u"TI", u"Untitled");
-  Text out = u"\\par ";
-  FormatEntry(entry, 4, EnglishToday(2025, 3, 7), out);
-  EXPECT_EQ(test::U8(out), "\\par 4. . Untitled. Ph D Thesis.  (unpublished).");
+  EXPECT_EQ(test::ParagraphRtf(list[0], 1, today), "1. . Article. . .");
+  EXPECT_EQ(test::ParagraphRtf(list[1], 2, today), "2. . \\i Title\\i0 . .");
+  EXPECT_EQ(test::ParagraphRtf(list[2], 3, today), "3. . . \\i Journal\\i0 . .");
 }
 
 TEST(FormatWebPage, WritesTodayWithTheCallersMonthName) {
@@ -84,9 +75,8 @@ TEST(FormatWebPage, WritesTodayWithTheCallersMonthName) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.label);
-    Text out;
-    FormatWebPage(entry, 1, row.today, out);
-    EXPECT_EQ(test::U8(out), row.expected);
+    EXPECT_EQ(test::RtfOf([&](ReferenceSink& out) { FormatWebPage(entry, {1, row.today, false}, out); }),
+              row.expected);
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/rtf_support.h"
 #include "support/test_support.h"
 
 namespace torvel {
@@ -15,28 +16,6 @@ struct Row {
   Text input;
   Text expected;
 };
-
-TEST(Names, InvertNamePutsTheLastWordFirst) {
-  const Row rows[] = {
-      {"given names first", u"Jane Q. Public", u"Public, Jane Q."},
-      {"runs of spaces and blanks at the ends", u"  Jane   Q.  Public \t", u"Public, Jane Q."},
-      {"already inverted", u"Public, Jane Q.", u"Public, Jane Q."},
-      {"any comma leaves it untouched", u"Public,Jane", u"Public,Jane"},
-      {"inverted, trimmed", u" Public ,  Jane ", u"Public ,  Jane"},
-      {"one word", u"Plato", u"Plato"},
-      {"last word is always the family name", u"Juan de la Cruz", u"Cruz, Juan de la"},
-      {"corporate name ending in a comma", u"World Health Organization,",
-       u"World Health Organization,"},
-      {"tab is no word break", u"Jane\tQ. Public", u"Public, Jane\tQ."},
-      {"given part trimmed after joining", u"Ann \t Public", u"Public, Ann"},
-      {"empty", u"", u""},
-      {"all blank", u" \t ", u""},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.label);
-    EXPECT_EQ(U8(InvertName(row.input)), U8(row.expected));
-  }
-}
 
 TEST(Names, FormatPersonNameGivesBoldCapitalsAndInitials) {
   Text loneSurrogate = u"x, y";
@@ -78,7 +57,7 @@ TEST(Names, FormatPersonNameGivesBoldCapitalsAndInitials) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.label);
-    EXPECT_EQ(U8(FormatPersonName(row.input)), U8(row.expected));
+    EXPECT_EQ(test::RtfOf([&](ReferenceSink& out) { FormatPersonName(out, row.input); }), U8(row.expected));
   }
 }
 
@@ -104,10 +83,7 @@ TEST(Names, FormatNameListJoinsWithCommasAndAnd) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.label);
-    EXPECT_EQ(U8(FormatNameList(row.names)), U8(row.expected));
-    Text appended = u"x";
-    AppendNameList(appended, row.names);
-    EXPECT_EQ(U8(appended), U8(u"x" + row.expected));
+    EXPECT_EQ(test::RtfOf([&](ReferenceSink& out) { FormatNameList(out, row.names); }), U8(row.expected));
   }
 }
 

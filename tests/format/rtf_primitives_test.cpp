@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/rtf_support.h"
 #include "support/test_support.h"
 
 namespace torvel {
@@ -16,7 +17,8 @@ struct Row {
   Text expected;
 };
 
-TEST(RtfPrimitives, EscapeBackslashBracesAndLineEnds) {
+// Every piece of shown text goes through the document writer's escaping exactly once.
+TEST(RtfPrimitives, TextIsEscapedForBackslashBracesAndLineEnds) {
   const Row rows[] = {
       {"empty", u"", u""},
       {"backslash and braces", u"a\\b{c}d", u"a\\\\b\\{c\\}d"},
@@ -29,28 +31,21 @@ TEST(RtfPrimitives, EscapeBackslashBracesAndLineEnds) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.label);
-    EXPECT_EQ(U8(RtfEscape(row.input)), U8(row.expected));
+    EXPECT_EQ(test::RtfOf([&](ReferenceSink& out) { out.Write(row.input); }), U8(row.expected));
   }
 }
 
 TEST(RtfPrimitives, ItalicAndBoldWrapEscapedTextOrGiveNothing) {
-  EXPECT_EQ(RtfItalic(u""), u"");
-  EXPECT_EQ(RtfBold(u""), u"");
-  EXPECT_EQ(U8(RtfItalic(u"A {new} title")), U8(u"\\i A \\{new\\} title\\i0 "));
-  EXPECT_EQ(U8(RtfBold(u"PUBLIC")), U8(u"\\b PUBLIC\\b0 "));
+  const auto rtf = [](void (*piece)(ReferenceSink&, TextView), TextView text) {
+    return test::RtfOf([&](ReferenceSink& out) { piece(out, text); });
+  };
+  EXPECT_EQ(rtf(RtfItalic, u""), "");
+  EXPECT_EQ(rtf(RtfBold, u""), "");
+  EXPECT_EQ(rtf(RtfItalic, u"A {new} title"), "\\i A \\{new\\} title\\i0 ");
+  EXPECT_EQ(rtf(RtfBold, u"PUBLIC"), "\\b PUBLIC\\b0 ");
   // Emptiness is judged before trimming: a blank is still wrapped.
-  EXPECT_EQ(U8(RtfItalic(u" ")), U8(u"\\i  \\i0 "));
-  EXPECT_EQ(U8(EditorMark()), U8(u"\\i Ed.\\i0 "));
-  EXPECT_EQ(EditorMark().size(), 10u);
-}
-
-TEST(RtfPrimitives, AppendFormsAddToWhatIsThere) {
-  Text out = u"x";
-  AppendRtfItalic(out, u"{");
-  AppendRtfBold(out, u"");
-  AppendOrdinal(out, 2);
-  AppendPageRange(out, u"12", u"15");
-  EXPECT_EQ(U8(out), U8(u"x\\i \\{\\i0 2nd12-5"));
+  EXPECT_EQ(rtf(RtfItalic, u" "), "\\i  \\i0 ");
+  EXPECT_EQ(test::RtfOf([](ReferenceSink& out) { EditorMark(out); }), "\\i Ed.\\i0 ");
 }
 
 TEST(RtfPrimitives, OrdinalSuffixes) {
@@ -85,7 +80,9 @@ TEST(RtfPrimitives, OrdinalSuffixes) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.n);
-    EXPECT_EQ(U8(Ordinal(row.n)), U8(row.expected));
+    Text out = u"<";
+    Ordinal(out, row.n);
+    EXPECT_EQ(U8(out), "<" + U8(row.expected));
   }
 }
 
@@ -112,7 +109,9 @@ TEST(RtfPrimitives, PageRangeLeavesOutTheCommonLeadingCharacters) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.label);
-    EXPECT_EQ(U8(PageRange(row.start, row.end)), U8(row.expected));
+    Text out = u"<";
+    PageRange(out, row.start, row.end);
+    EXPECT_EQ(U8(out), "<" + U8(row.expected));
   }
 }
 
@@ -136,10 +135,9 @@ TEST(RtfPrimitives, FormatPagesPrefersRangeThenCountThenStart) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.label);
-    EXPECT_EQ(U8(FormatPages(row.start, row.end, row.total)), U8(row.expected));
-    Text escaped = u"<";
-    AppendRtfPages(escaped, row.start, row.end, row.total);
-    EXPECT_EQ(U8(escaped), U8(u"<" + RtfEscape(row.expected)));
+    Text out = u"<";
+    FormatPages(out, row.start, row.end, row.total);
+    EXPECT_EQ(U8(out), "<" + U8(row.expected));
   }
 }
 

@@ -20,10 +20,10 @@
 #include <string>
 #include <string_view>
 
-#include "format/document.h"
 #include "format/today.h"
 #include "readers/bibtex_scanner.h"
 #include "readers/ris_reader.h"
+#include "richtext/reference_list.h"
 #include "richtext/render.h"
 #include "richtext/rtf_reader.h"
 #include "support/test_support.h"
@@ -120,20 +120,14 @@ std::string Expand(std::string message, const fs::path& path) {
   return message;
 }
 
-// Reads the list on to text the way the window does, releasing each stage when the next is
-// made, and checks one line per record, each opening with its number.
+// Formats the list as text, as `torvel --to text` does, and checks one line per record, each
+// opening with its number.
 std::string TextOf(EntryList& list) {
   const std::size_t count = list.Count();
-  std::string bytes = BuildDocumentBytes(list, EnglishToday(2025, 3, 7));
+  std::string text;
+  StringOutput out(text);
+  WriteReferenceList(list, EnglishToday(2025, 3, 7), ListFormat::PlainText, out);
   list.Clear();
-  auto doc = ReadRtf(bytes);
-  std::string().swap(bytes);
-  if (!doc) {
-    ADD_FAILURE() << "the document is not read as RTF";
-    return {};
-  }
-  std::string text = RenderPlainText(*doc);
-  doc.reset();
   std::size_t lines = 0;
   for (std::size_t at = 0; at < text.size(); at = text.find('\n', at) + 1) {
     ++lines;
@@ -176,7 +170,7 @@ void RunRow(const Row& row, const fs::path& path) {
   CheckReader("RIS", LoadRIS, path, row.ris);
   CheckReader("BibTeX", LoadBibTeX, path, row.bib);
   if (!row.ris.error.empty() && !row.bib.error.empty()) return;  // nothing to read as RTF
-  std::string bytes = ReadWholeFile(path.string(), OpenMessages::CannotOpen);
+  std::string bytes = ReadWholeFile(path.string());
   const auto doc = ReadRtf(bytes);
   std::string().swap(bytes);
   EXPECT_EQ(doc.has_value(), row.rtf.has_value()) << "read as RTF or not";

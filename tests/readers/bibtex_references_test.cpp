@@ -8,6 +8,7 @@
 #include "format/format_entry.h"
 #include "readers/bibtex_scanner.h"
 #include "support/cases.h"
+#include "support/rtf_support.h"
 #include "support/test_support.h"
 
 namespace torvel {
@@ -24,7 +25,7 @@ std::string References(const std::string& bib) {
   int number = 0;
   for (const auto& entry : list) {
     if (number > 0) out += "\n";
-    out += U8(FormatEntry(entry, ++number, today));
+    out += test::ParagraphRtf(entry, ++number, today);
   }
   return out;
 }
@@ -209,7 +210,7 @@ TEST(BibTeXReferences, RealFilesShowNoTexNotation) {
     LoadBibTeX(std::string(TORVEL_TEST_DATA_DIR) + "/bib/" + file, list);
     int number = 0;
     for (const auto& entry : list) {
-      const std::string rtf = U8(FormatEntry(entry, ++number, today));
+      const std::string rtf = test::ParagraphRtf(entry, ++number, today);
       // Escaped braces are text, not TeX: none of these files asks for a literal brace.
       EXPECT_FALSE(ShowsTex(rtf) || rtf.find("\\{") != std::string::npos || rtf.find("\\}") != std::string::npos)
           << rtf;
@@ -227,7 +228,7 @@ TEST(BibTeXReferences, RealFilesShowContainersAndIssuers) {
     LoadBibTeX(std::string(TORVEL_TEST_DATA_DIR) + "/bib/" + file, list);
     int number = 0;
     for (const auto& entry : list) {
-      const std::string rtf = U8(FormatEntry(entry, ++number, today));
+      const std::string rtf = test::ParagraphRtf(entry, ++number, today);
       const TextView ty = entry.GetOne(u"TY");
       const bool issued = ty == u"THES" || ty == u"RPRT";
       for (const char16_t* tag : {u"JO", u"BT", u"C3", u"PB"}) {

@@ -219,7 +219,7 @@ TEST(BibTeXScanner, ParseBibEntrySplitsTypeAndFields) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.label);
-    Text type = u"old";
+    TextView type = u"old";
     BibFields fields;
     fields.Set(u"stale", u"{x}");
     EXPECT_EQ(ParseBibEntry(row.entryText, type, fields), row.ok);
@@ -229,7 +229,7 @@ TEST(BibTeXScanner, ParseBibEntrySplitsTypeAndFields) {
 }
 
 TEST(BibTeXScanner, FieldsKeepTheRawValue) {
-  Text type;
+  TextView type;
   BibFields fields;
   ParseBibEntry(u"@misc{k, journal = jss # \" x\", title = {{A}}}", type, fields);
   EXPECT_EQ(U8(*fields.GetRaw(u"journal")), "jss # \" x\"");
@@ -263,7 +263,7 @@ TEST(BibTeXScanner, SplitTopLevelSplitsOutsideBraces) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.label);
     std::vector<std::string> got;
-    for (const auto& piece : SplitTopLevel(row.s, row.sep)) got.push_back(U8(piece));
+    SplitTopLevel(row.s, row.sep, [&](TextView piece) { got.push_back(U8(piece)); });
     EXPECT_EQ(got, row.pieces);
   }
 }

@@ -44,7 +44,7 @@ TEST(RtfWriter, WritesHeaderCodesAndEscapes) {
   EXPECT_EQ(WriteRtf(doc),
             "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil Segoe UI;}}\r\n"
             "\\viewkind4\\uc1\\pard\\plain\\fs20\r\n"
-            "1. \\b PUBLIC\\b0  (J Q). \\i Soil\\i0 . 2020 \\'e9\\'80\\u321 ? \\{x\\}\\\\\\tab |\\line |\\'01"
+            "1. \\b PUBLIC\\b0  (J Q). \\i Soil\\i0 . 2020 \\'e9\\'80\\u321 L \\{x\\}\\\\\\tab |\\line |\\'01"
             "\\par\r\n"
             "\\par\r\n"
             "\\ul u\\ulnone\\f1\\fs24 f\\par\r\n"

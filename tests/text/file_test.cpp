@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -38,27 +39,30 @@ class FileTest : public ::testing::Test {
 TEST_F(FileTest, ReadsWholeFilesWithBlanksAndNonAsciiInTheirNames) {
   const std::string path = Path("my refs é.ris");
   std::ofstream(path, std::ios::binary) << std::string("TY  - JOUR\r\n\0x", 14);
-  EXPECT_EQ(ReadWholeFile(path, OpenMessages::CannotOpen), std::string("TY  - JOUR\r\n\0x", 14));
+  EXPECT_EQ(ReadWholeFile(path), std::string("TY  - JOUR\r\n\0x", 14));
   std::ofstream(Path("empty.ris"), std::ios::binary);
-  EXPECT_EQ(ReadWholeFile(Path("empty.ris"), OpenMessages::CannotOpen), "");
+  EXPECT_EQ(ReadWholeFile(Path("empty.ris")), "");
 }
 
 TEST_F(FileTest, OpenFailuresNameThePathAndTheReason) {
   const std::string missing = Path("missing.ris");
-  EXPECT_EQ(MessageOf([&] { ReadWholeFile(missing, OpenMessages::CannotOpen); }),
+  EXPECT_EQ(MessageOf([&] { ReadWholeFile(missing); }),
             "Cannot open file \"" + missing + "\". No such file or directory");
-  EXPECT_EQ(MessageOf([&] { ReadWholeFile(missing, OpenMessages::Detailed); }),
-            "The specified file was not found");
-  EXPECT_EQ(MessageOf([&] { ReadWholeFile(Path("nofolder/x.bib"), OpenMessages::Detailed); }),
-            "The specified path was not found");
-  EXPECT_EQ(MessageOf([&] { ReadWholeFile(dir_.string(), OpenMessages::Detailed); }),
+  EXPECT_EQ(MessageOf([&] { ReadWholeFile(dir_.string()); }),
             "Cannot open file \"" + dir_.string() + "\". Is a directory");
+  try {
+    ReadWholeFile(Path("nofolder/x.bib"));
+    ADD_FAILURE() << "no error";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.Errno(), ENOENT);  // the readers word it by their kind
+    EXPECT_EQ(e.Path(), Path("nofolder/x.bib"));
+  }
 }
 
 TEST_F(FileTest, RelativePathsAreReportedInFull) {
   const auto cwd = fs::current_path();
   fs::current_path(dir_);
-  const std::string message = MessageOf([] { ReadWholeFile("gone.ris", OpenMessages::CannotOpen); });
+  const std::string message = MessageOf([] { ReadWholeFile("gone.ris"); });
   fs::current_path(cwd);
   EXPECT_EQ(message, "Cannot open file \"" + Path("gone.ris") + "\". No such file or directory");
 }
@@ -67,15 +71,19 @@ TEST_F(FileTest, RefusesFilesAboveTwoGigabytesWithoutReadingThem) {
   const std::string path = Path("huge.bib");
   { std::ofstream(path, std::ios::binary); }
   fs::resize_file(path, kMaxFileSize + 1);  // sparse: no disk is used
-  EXPECT_EQ(MessageOf([&] { ReadWholeFile(path, OpenMessages::Detailed); }),
-            "The specified file is too long.");
+  try {
+    ReadWholeFile(path);
+    ADD_FAILURE() << "no error";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.Errno(), EFBIG);
+  }
 }
 
 TEST_F(FileTest, AtomicWriteReplacesWholeFilesAndReportsFailures) {
   const std::string path = Path("out.rtf");
   std::ofstream(path) << "old contents that are longer";
   WriteFileAtomically(path, "new");
-  EXPECT_EQ(ReadWholeFile(path, OpenMessages::CannotOpen), "new");
+  EXPECT_EQ(ReadWholeFile(path), "new");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);  // no temp left
 
   const std::string bad = Path("nofolder/out.rtf");

@@ -9,10 +9,10 @@ namespace torvel {
 namespace {
 
 TEST(TextRules, TrimRemovesControlsAndSpacesOnlyAtTheEnds) {
-  EXPECT_EQ(Trim(u" \t\r\n a b \x01\x1f"), u"a b");
-  EXPECT_EQ(Trim(u"\u00A0x\u00A0"), u"\u00A0x\u00A0");  // no-break space stays
-  EXPECT_EQ(Trim(u"   "), u"");
-  EXPECT_EQ(Trim(u""), u"");
+  EXPECT_EQ(TrimView(u" \t\r\n a b \x01\x1f"), u"a b");
+  EXPECT_EQ(TrimView(u"\u00A0x\u00A0"), u"\u00A0x\u00A0");  // no-break space stays
+  EXPECT_EQ(TrimView(u"   "), u"");
+  EXPECT_EQ(TrimView(u""), u"");
 }
 
 TEST(TextRules, CaseChangesOnlyAsciiLetters) {
@@ -21,15 +21,6 @@ TEST(TextRules, CaseChangesOnlyAsciiLetters) {
   EXPECT_TRUE(SameTextAscii(u"Article", u"aRTICLE"));
   EXPECT_FALSE(SameTextAscii(u"article", u"article "));
   EXPECT_FALSE(SameTextAscii(u"é", u"É"));
-}
-
-TEST(TextRules, FindAndCopyCountFromOne) {
-  EXPECT_EQ(Find(u"--", u"12--19"), 3u);
-  EXPECT_EQ(Find(u"x", u"abc"), 0u);
-  EXPECT_EQ(Find(u"A", u"abc"), 0u);  // case-sensitive
-  EXPECT_EQ(Copy(u"abcdef", 2, 3), u"bcd");
-  EXPECT_EQ(Copy(u"abc", 2, 10), u"bc");  // clipped
-  EXPECT_EQ(Copy(u"abc", 5, 1), u"");
 }
 
 TEST(TextRules, IntegerConversion) {
@@ -80,29 +71,23 @@ TEST(TextRules, IntegerConversion) {
 }
 
 TEST(TextRules, IntegersAsText) {
-  EXPECT_EQ(IntToText(0), u"0");
-  EXPECT_EQ(IntToText(-120), u"-120");
-  EXPECT_EQ(IntToText(INT32_MIN), u"-2147483648");
-  EXPECT_EQ(TwoDigits(5), u"05");
-  EXPECT_EQ(TwoDigits(12), u"12");
-  EXPECT_EQ(TwoDigits(123), u"123");
-  EXPECT_EQ(TwoDigits(0), u"00");
-  EXPECT_EQ(TwoDigits(-5), u"-05");
-}
-
-TEST(TextRules, ReplaceAllIsLeftToRightAndDoesNotRescan) {
-  EXPECT_EQ(ReplaceAll(u"a  b   c", u"  ", u" "), u"a b  c");
-  EXPECT_EQ(ReplaceAll(u"aaa", u"a", u"aa"), u"aaaaaa");
-  EXPECT_EQ(ReplaceAll(u"2020/05/17", u"/", u" "), u"2020 05 17");
-  EXPECT_EQ(ReplaceAll(u"Aa", u"a", u"b"), u"Ab");
-}
-
-TEST(TextRules, SplitWordsAtSpacesOnly) {
-  const auto words = SplitWords(u"  Jane\tQ.   Public ");
-  ASSERT_EQ(words.size(), 2u);
-  EXPECT_EQ(words[0], u"Jane\tQ.");
-  EXPECT_EQ(words[1], u"Public");
-  EXPECT_TRUE(SplitWords(u"   ").empty());
+  const struct {
+    std::int64_t n;
+    const char16_t* decimal;
+    const char16_t* twoDigits;
+  } rows[] = {
+      {0, u"0", u"00"},     {5, u"5", u"05"},       {12, u"12", u"12"},
+      {123, u"123", u"123"}, {-5, u"-5", u"-05"},         {-120, u"-120", u"-120"},
+      {INT32_MIN, u"-2147483648", u"-2147483648"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.n);
+    Text decimal = u"x", twoDigits = u"x";
+    AppendInt(decimal, row.n);
+    AppendTwoDigits(twoDigits, static_cast<std::int32_t>(row.n));
+    EXPECT_EQ(decimal, Text(u"x") + row.decimal);
+    EXPECT_EQ(twoDigits, Text(u"x") + row.twoDigits);
+  }
 }
 
 TEST(TextRules, Utf8RoundTripAtTheEdges) {

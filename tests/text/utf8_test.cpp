@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "support/test_support.h"
 #include "text/error.h"
 
@@ -18,7 +20,7 @@ TEST(Utf8, DecodesWellFormedText) {
   const Row rows[] = {
       {"empty", "", u""},
       {"bom only", "\xEF\xBB\xBF", u""},
-      {"bom skipped once", "\xEF\xBB\xBF\xEF\xBB\xBFx", u"\uFEFFx"},
+      {"bom skipped once", "\xEF\xBB\xBF\xEF\xBB\xBF" "x", u"\uFEFFx"},
       {"ascii longer than a word", "TY  - JOUR\r\nER  - \r\n", u"TY  - JOUR\r\nER  - \r\n"},
       {"two bytes", "M\xC3\xBCller", u"Müller"},
       {"three bytes", "\xE2\x86\x92", u"\u2192"},
@@ -72,6 +74,45 @@ TEST(Utf8, ThrowingFormCarriesTheUserMessage) {
     FAIL() << "no error";
   } catch (const Error& e) {
     EXPECT_EQ(std::string(e.what()), std::string(kDecodeErrorMessage));
+  }
+}
+
+// Bytes that arrive in blocks decode as the whole would, wherever the blocks split them.
+TEST(Utf8, BlocksSplitAnywhereDecodeAsTheWhole) {
+  const std::string samples[] = {
+      "",
+      "\xEF\xBB\xBF",
+      "\xEF\xBB\xBFTY  - caf\xC3\xA9",
+      "\xEF\xBB\xBF\xEF\xBB\xBF" "x",  // only the first mark is skipped
+      "a\xE2\x82\xAC\xF0\x9F\x98\x80" "z\xC3\xBC",
+      "ab\xC3",               // ends inside a sequence
+      "\xE2\x82" "(x",           // a sequence broken by ASCII
+      "\x80" "abc",               // stray continuation byte
+      "ok\xF0\x9F\x98\x80\x80",  // one continuation byte too many
+  };
+  // Feeds the blocks in turn; whether all decoded, and what.
+  const auto decode = [](const std::vector<std::string_view>& blocks, Text& out) {
+    Utf8Decoder decoder(out);
+    for (const std::string_view block : blocks)
+      if (!decoder.Feed(block)) return false;
+    return decoder.Finish();
+  };
+  for (const std::string& bytes : samples) {
+    Text whole;
+    const bool ok = DecodeUtf8(bytes, whole);
+    const std::string_view all(bytes);
+    std::vector<std::vector<std::string_view>> splits;
+    for (std::size_t at = 0; at <= all.size(); ++at) splits.push_back({all.substr(0, at), all.substr(at)});
+    splits.emplace_back();
+    for (std::size_t at = 0; at < all.size(); ++at) splits.back().push_back(all.substr(at, 1));
+    for (std::size_t k = 0; k < splits.size(); ++k) {
+      SCOPED_TRACE(testing::Message() << bytes.size() << "-byte sample, way " << k);
+      Text out = u"<";
+      EXPECT_EQ(decode(splits[k], out), ok);
+      if (ok) {
+        EXPECT_EQ(out, u"<" + whole);
+      }
+    }
   }
 }
 

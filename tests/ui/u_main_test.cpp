@@ -492,31 +492,6 @@ class ScratchFiles {
 
 const QString kTwoRisTitle = QString::fromUtf16(u"two.ris \u2014 TORVEL Citation Formatter");
 
-TEST(FileKind, ExtensionFirstThenTheFirstNonBlankCharacter) {
-  ScratchFiles files;
-  struct Row {
-    const char* label;
-    const char* name;
-    QByteArray content;
-    FileKind expected;
-  };
-  const Row rows[] = {
-      {"RIS extension in capitals", "refs.RIS", "@article{a, title={x}}", FileKind::Ris},
-      {"bib extension over RIS content", "refs.bib", "TY  - JOUR\nER  - \n", FileKind::BibTeX},
-      {"at sign after blank lines", "refs.txt", "\n\n  \t@book{a,}", FileKind::BibTeX},
-      {"at sign after a byte-order mark", "export", "\xEF\xBB\xBF@misc{a,}", FileKind::BibTeX},
-      {"tagged lines", "export.txt", "TY  - JOUR\nER  - \n", FileKind::Ris},
-      {"percent comment before an entry", "refs.dat", "% note\n@book{a,}", FileKind::Ris},
-      {"empty file", "empty", "", FileKind::Ris},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.label);
-    EXPECT_EQ(KindOfFile(files.Write(QLatin1String(row.name), row.content)), row.expected);
-  }
-  EXPECT_EQ(KindOfFile(files.Path(QStringLiteral("missing"))), FileKind::Ris);
-  EXPECT_EQ(KindOfFile(files.Path(QStringLiteral("missing.bib"))), FileKind::BibTeX);
-}
-
 TEST_F(WindowTest, FileOnTheCommandLineOpensAsItsOpenCommandWould) {
   ScratchFiles files;
   struct Row {
@@ -524,15 +499,16 @@ TEST_F(WindowTest, FileOnTheCommandLineOpensAsItsOpenCommandWould) {
     QString name;  // relative to the working folder
     std::size_t entries;
     const char* message;
+    bool bibtex;  // the open command that says the same
   };
   const Row rows[] = {
       {"RIS by extension", QFileInfo(files.Copy("two.ris", QStringLiteral("two.ris"))).fileName(), 2,
-       nullptr},
+       nullptr, false},
       {"BibTeX by content", QFileInfo(files.Copy("two.bib", QStringLiteral("export.txt"))).fileName(),
-       2, nullptr},
+       2, nullptr, true},
       {"no records", QFileInfo(files.Copy("no_records.ris", QStringLiteral("none.ris"))).fileName(),
-       0, "No RIS records were found."},
-      {"missing file", QStringLiteral("missing.bib"), 0, nullptr},
+       0, "No RIS records were found.", false},
+      {"missing file", QStringLiteral("missing.bib"), 0, nullptr, true},
   };
   const QString previous = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(files.Path()));
@@ -557,7 +533,7 @@ TEST_F(WindowTest, FileOnTheCommandLineOpensAsItsOpenCommandWould) {
       }
       // Word for word what the open command of its kind says.
       dialogs.answers.push_back(file);
-      (KindOfFile(file) == FileKind::BibTeX ? started.btnOpenBib : started.btnOpenRIS)->click();
+      (row.bibtex ? started.btnOpenBib : started.btnOpenRIS)->click();
       ASSERT_EQ(dialogs.messages.size(), 2u);
       EXPECT_EQ(dialogs.messages[1].text, m.text);
       dialogs.dialogs.clear();

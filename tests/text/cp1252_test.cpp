@@ -1,28 +1,27 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
-#include "format/ansi.h"
 #include "text/cp1252.h"
 
 namespace torvel {
 namespace {
 
-TEST(Cp1252Byte, GivesOnlyExactMappings) {
-  EXPECT_EQ(Cp1252Byte(u'A'), 'A');
-  EXPECT_EQ(Cp1252Byte(u'\t'), '\t');
-  EXPECT_EQ(Cp1252Byte(u'é'), 0xE9);
-  EXPECT_EQ(Cp1252Byte(u'€'), 0x80);
-  EXPECT_EQ(Cp1252Byte(u'Ÿ'), 0x9F);
-  EXPECT_EQ(Cp1252Byte(u'\u0081'), 0x81);  // unassigned bytes round-trip as Windows decodes them
-  EXPECT_EQ(Cp1252Byte(u'\u0080'), std::nullopt);
-  EXPECT_EQ(Cp1252Byte(u'ł'), std::nullopt);
-  EXPECT_EQ(Cp1252Byte(u'中'), std::nullopt);
+TEST(UnicodeToCp1252, GivesOnlyExactMappings) {
+  EXPECT_EQ(UnicodeToCp1252(u'A'), 'A');
+  EXPECT_EQ(UnicodeToCp1252(u'\t'), '\t');
+  EXPECT_EQ(UnicodeToCp1252(u'é'), 0xE9);
+  EXPECT_EQ(UnicodeToCp1252(u'€'), 0x80);
+  EXPECT_EQ(UnicodeToCp1252(u'Ÿ'), 0x9F);
+  EXPECT_EQ(UnicodeToCp1252(u'\u0081'), 0x81);  // unassigned bytes round-trip as Windows decodes them
+  EXPECT_EQ(UnicodeToCp1252(u'\u0080'), std::nullopt);
+  EXPECT_EQ(UnicodeToCp1252(u'ł'), std::nullopt);
+  EXPECT_EQ(UnicodeToCp1252(u'中'), std::nullopt);
 }
 
-TEST(Cp1252Byte, AgreesWithTheCodePageForEveryByte) {
+TEST(UnicodeToCp1252, AgreesWithTheCodePageForEveryByte) {
   for (int b = 0; b < 256; ++b) {
     const char16_t c = Cp1252ToUnicode(static_cast<unsigned char>(b));
-    EXPECT_EQ(Cp1252Byte(c), b) << "byte " << b;
+    EXPECT_EQ(UnicodeToCp1252(c), b) << "byte " << b;
   }
 }
 
@@ -47,7 +46,7 @@ TEST(BestFitByte, FollowsTheWindowsTable) {
   }
 }
 
-TEST(AppendAnsi, EscapesWhatTheCodePageLacks) {
+TEST(AppendRtfBytes, EscapesWhatTheCodePageLacks) {
   const struct {
     const char* label;
     TextView text;
@@ -68,12 +67,36 @@ TEST(AppendAnsi, EscapesWhatTheCodePageLacks) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.label);
     std::string out = "x";
-    AppendAnsi(out, row.text);
+    AppendRtfBytes(out, row.text, RtfInput::Rtf);
     EXPECT_EQ(out, "x" + row.expected);
   }
 }
 
-TEST(AppendAnsi, LongTextMatchesItsCharactersOneByOne) {
+TEST(AppendRtfBytes, PlainTextIsEscapedAndHighBytesCanBeHex) {
+  const struct {
+    const char* label;
+    TextView text;
+    RtfInput input;
+    HighBytes high;
+    std::string expected;
+  } rows[] = {
+      {"backslash and braces", u"a\\b{c}", RtfInput::PlainText, HighBytes::Raw, "a\\\\b\\{c\\}"},
+      {"line ends as spaces", u"a\r\nb\rc\nd", RtfInput::PlainText, HighBytes::Raw, "a  b c d"},
+      {"tab and controls stay", u"a\t\x01", RtfInput::PlainText, HighBytes::Raw, "a\t\x01"},
+      {"cp1252 letters raw", u"café €", RtfInput::PlainText, HighBytes::Raw, "caf\xE9 \x80"},
+      {"cp1252 letters as hex", u"café €", RtfInput::Rtf, HighBytes::Hex, "caf\\'e9 \\'80"},
+      {"escape then fallback", u"{ł}", RtfInput::PlainText, HighBytes::Hex, "\\{\\u322 l\\}"},
+      {"RTF kept as written", u"\\b x\r\n", RtfInput::Rtf, HighBytes::Raw, "\\b x\r\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    std::string out;
+    AppendRtfBytes(out, row.text, row.input, row.high);
+    EXPECT_EQ(out, row.expected);
+  }
+}
+
+TEST(AppendRtfBytes, LongTextMatchesItsCharactersOneByOne) {
   // Long runs take a faster path than single characters: both must agree at every offset.
   const TextView special = u"\u00E9\u00FF\u0080\u0081\u009F\u00A0\u0142\u4E2D\u9648\uFFFF\u0100\uFF21{\\";
   Text text;
@@ -81,11 +104,15 @@ TEST(AppendAnsi, LongTextMatchesItsCharactersOneByOne) {
     text.append(TextView(u"abcdefghijklmnopqrst").substr(0, k % 21));
     text += special[k % special.size()];
   }
-  std::string whole, oneByOne;
-  AppendAnsi(whole, text);
-  for (const char16_t c : text) AppendAnsi(oneByOne, TextView(&c, 1));
-  EXPECT_EQ(whole, oneByOne);
-  EXPECT_NE(whole.find("\\u-27064 ?"), std::string::npos);
+  for (const RtfInput input : {RtfInput::Rtf, RtfInput::PlainText}) {
+    for (const HighBytes high : {HighBytes::Raw, HighBytes::Hex}) {
+      std::string whole, oneByOne;
+      AppendRtfBytes(whole, text, input, high);
+      for (const char16_t c : text) AppendRtfBytes(oneByOne, TextView(&c, 1), input, high);
+      EXPECT_EQ(whole, oneByOne);
+      EXPECT_NE(whole.find("\\u-27064 ?"), std::string::npos);
+    }
+  }
 }
 
 }  // namespace

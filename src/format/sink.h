@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// Where formatted references go: shown text, bold and italic on and off, paragraph ends.
+
+#include <cstddef>
+
+#include "text/text.h"
+
+namespace torvel {
+
+/// The formatters write every reference through this interface and never spell markup: each
+/// kind of output (RTF bytes, a rich document, the window's document) is one implementation.
+class ReferenceSink {
+ public:
+  virtual ~ReferenceSink() = default;
+
+  /// Text as it is to be shown; escaping it is the implementation's business. Empty text
+  /// changes nothing.
+  void Write(TextView text) {
+    if (text.empty()) return;
+    shown_ += text.size();
+    last_ = text.back();
+    WriteText(text);
+  }
+  void Write(char16_t c) { Write(TextView(&c, 1)); }
+  void SetBold(bool on) { WriteBold(on); }
+  void SetItalic(bool on) { WriteItalic(on); }
+  /// Ends the reference's paragraph.
+  void EndParagraph() { WriteParagraphEnd(); }
+
+  /// How many code units have been written so far: a formatter tells by it whether a piece
+  /// showed anything.
+  std::size_t Shown() const { return shown_; }
+  /// The last code unit written (as given, before any escaping), or 0 before any text.
+  char16_t LastShown() const { return last_; }
+
+ protected:
+  virtual void WriteText(TextView text) = 0;
+  virtual void WriteBold(bool on) = 0;
+  virtual void WriteItalic(bool on) = 0;
+  virtual void WriteParagraphEnd() = 0;
+
+ private:
+  std::size_t shown_ = 0;
+  char16_t last_ = 0;
+};
+
+}  // namespace torvel

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: MIT
+#include "richtext/reference_list.h"
+
+#include "format/document.h"
+#include "format/format_entry.h"
+#include "richtext/render.h"
+#include "richtext/rich_sink.h"
+
+namespace torvel {
+
+namespace {
+
+// Each reference is rendered as soon as its paragraph ends, and then dropped.
+class RenderingSink final : public RichDocumentSink {
+ public:
+  RenderingSink(ListFormat format, ByteBuffer& buffer) : format_(format), buffer_(buffer) {}
+
+ private:
+  void WriteParagraphEnd() override {
+    RichDocumentSink::WriteParagraphEnd();
+    auto& paragraphs = Document().paragraphs;
+    if (format_ == ListFormat::Html) {
+      AppendHtmlParagraph(buffer_.Bytes(), paragraphs.back());
+    } else {
+      AppendPlainTextParagraph(buffer_.Bytes(), paragraphs.back());
+    }
+    paragraphs.pop_back();
+    buffer_.FlushIfFull();
+  }
+  ListFormat format_;
+  ByteBuffer& buffer_;
+};
+
+}  // namespace
+
+void WriteReferenceList(const EntryList& entries, const Today& today, ListFormat format, ByteOutput& output) {
+  if (format == ListFormat::Rtf) {
+    WriteDocumentBytes(entries, today, output);
+    return;
+  }
+  std::string bytes;
+  bytes.reserve(ByteBuffer::kBlockBytes + ByteBuffer::kBlockBytes / 4);
+  ByteBuffer buffer(bytes, &output);
+  if (format == ListFormat::Html) bytes += kHtmlHead;
+  RenderingSink sink(format, buffer);
+  FormatEntries(entries, today, sink);
+  if (format == ListFormat::Html) bytes += kHtmlTail;
+  buffer.Flush();
+}
+
+}  // namespace torvel

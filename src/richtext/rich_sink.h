@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// References built straight into a RichDocument, as the list's RTF would read.
+
+#include "format/sink.h"
+#include "richtext/rich_document.h"
+
+namespace torvel {
+
+/// Builds references as a RichDocument with the list's font (Segoe UI, 10 points): one
+/// paragraph per reference, bold and italic runs, empty runs dropped and neighbours of equal
+/// format merged. Text shows as the list's RTF reads back: CR and LF as spaces, other control
+/// characters but the tab left out.
+class RichDocumentSink : public ReferenceSink {
+ public:
+  RichDocumentSink();
+  RichDocument& Document() { return doc_; }
+
+ protected:
+  void WriteText(TextView text) override;
+  void WriteBold(bool on) override { format_.bold = on; }
+  void WriteItalic(bool on) override { format_.italic = on; }
+  void WriteParagraphEnd() override;
+
+ private:
+  RichDocument doc_;
+  Paragraph paragraph_;
+  RunFormat format_;
+};
+
+}  // namespace torvel

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+#include "text/person_name.h"
+
+namespace torvel {
+
+TextView NextWord(TextView s, std::size_t& pos) {
+  while (pos < s.size() && s[pos] == u' ') ++pos;
+  const std::size_t start = pos;
+  while (pos < s.size() && s[pos] != u' ') ++pos;
+  return s.substr(start, pos - start);
+}
+
+NameParts SplitName(TextView name) {
+  NameParts p;
+  p.trimmed = TrimView(name);
+  const std::size_t comma = p.trimmed.find(u',');
+  if (comma != TextView::npos && comma + 1 < p.trimmed.size() && p.trimmed.back() == u',') {
+    // A name that ends in a comma is a family name only, commas and all: the BibTeX reader
+    // stores corporate authors ({Adobe Systems, Inc.}) so, and "Public," reads the same anyway.
+    p.hasComma = true;
+    p.family = TrimView(p.trimmed.substr(0, p.trimmed.size() - 1));
+    return p;
+  }
+  if (comma != TextView::npos) {
+    p.hasComma = true;
+    p.family = TrimView(p.trimmed.substr(0, comma));
+    p.given = TrimView(p.trimmed.substr(comma + 1));
+    return p;
+  }
+  const std::size_t lastSpace = p.trimmed.rfind(u' ');
+  if (lastSpace == TextView::npos) {
+    p.family = p.trimmed;
+  } else {
+    p.family = p.trimmed.substr(lastSpace + 1);
+    p.given = p.trimmed.substr(0, lastSpace);
+  }
+  return p;
+}
+
+Text InvertName(TextView name) {
+  const NameParts p = SplitName(name);
+  if (p.hasComma || p.given.empty()) return Text(p.trimmed);
+  Text r(p.family);
+  r.append(u", ");
+  const std::size_t givenStart = r.size();
+  for (std::size_t pos = 0;;) {
+    const TextView word = NextWord(p.given, pos);
+    if (word.empty()) break;
+    if (r.size() > givenStart) r.push_back(u' ');
+    r.append(word);
+  }
+  // A last given word of tabs or controls alone is trimmed away with the joined text.
+  while (r.size() > givenStart && IsTrimmable(r.back())) r.pop_back();
+  return r;
+}
+
+}  // namespace torvel

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// Personal names as plain text: family name and given names, and the family-first form.
+
+#include "text/text.h"
+
+namespace torvel {
+
+/// A name read family first. With a comma, the family name is before the first comma and the
+/// given names after it; a name ending in a comma is a family name only (corporate names keep
+/// theirs). Without a comma the last word is the family name, particles included
+/// ("Juan de la Cruz" is Cruz). Views into the name given to SplitName.
+struct NameParts {
+  TextView trimmed;
+  TextView family;
+  TextView given;  ///< the given names with their original spacing
+  bool hasComma = false;
+};
+
+/// The parts of `name`, trimmed.
+NameParts SplitName(TextView name);
+
+/// The next word of `s` from `pos` (split at the space character only), or empty at the end.
+TextView NextWord(TextView s, std::size_t& pos);
+
+/// "Jane Q. Public" gives "Public, Jane Q."; a name with a comma comes back trimmed, unchanged.
+Text InvertName(TextView name);
+
+}  // namespace torvel

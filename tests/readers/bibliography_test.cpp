@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: MIT
+#include "readers/bibliography.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "readers/ris_reader.h"
+#include "support/test_support.h"
+#include "text/error.h"
+#include "text/utf8.h"
+
+namespace torvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Bibliography, KindFromOptionThenExtensionThenContent) {
+  using K = InputKind;
+  const struct {
+    const char* label;
+    std::string name;
+    std::optional<K> kind;
+    std::string bytes;
+    K expected;
+  } rows[] = {
+      {"option wins", "a.ris", K::BibTeX, "TY  - JOUR", K::BibTeX},
+      {"ris extension", "a.RIS", std::nullopt, "@article{x,}", K::Ris},
+      {"bib extension any case", "a.Bib", std::nullopt, "TY  - JOUR", K::BibTeX},
+      {"content at sign", "refs.txt", std::nullopt, "\xEF\xBB\xBF \r\n\t@book{x,}", K::BibTeX},
+      {"content percent comment first", "refs", std::nullopt, "% c\n@book{x,}", K::Ris},
+      {"content ris", "refs", std::nullopt, "TY  - JOUR", K::Ris},
+      {"empty content", "refs", std::nullopt, "", K::Ris},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    EntryList list;
+    EXPECT_EQ(ReadBibliography(row.bytes, row.name, list, {.kind = row.kind}).kind, row.expected);
+  }
+}
+
+class BibliographyFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("torvel-bibliography-test-" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(Path(name), std::ios::binary) << bytes;
+    return Path(name);
+  }
+  // The message of a failed read, which must leave the list empty.
+  static std::string FailureOf(const std::string& path, const ReadOptions& options) {
+    EntryList list;
+    list.Append().AddField(u"TY", u"JOUR");
+    try {
+      LoadBibliography(path, list, options);
+    } catch (const Error& e) {
+      EXPECT_EQ(list.Count(), 0u);
+      return e.what();
+    }
+    return "no error";
+  }
+  fs::path dir_;
+};
+
+TEST_F(BibliographyFiles, FailuresAreWordedForTheKind) {
+  const std::string missing = Path("missing");
+  const std::string folder = dir_.string();
+  { std::ofstream(Path("huge")); }
+  fs::resize_file(Path("huge"), 2147483648ull);  // sparse: no disk is used
+  const std::string notUtf8 = Write("latin1", "TY  - JOUR\nTI  - caf\xE9\n");
+  const struct {
+    const char* label;
+    std::string path;
+    ReadOptions options;
+    std::string message;
+  } rows[] = {
+      {"RIS missing", missing, {.kind = InputKind::Ris},
+       "Cannot open file \"" + missing + "\". No such file or directory"},
+      {"BibTeX missing", missing, {.kind = InputKind::BibTeX}, "The specified file was not found"},
+      {"BibTeX folder missing", Path("no/x.bib"), {.kind = InputKind::BibTeX}, "The specified path was not found"},
+      {"kind by extension without content", Path("gone.bib"), {}, "The specified file was not found"},
+      {"folder", folder, {.kind = InputKind::BibTeX}, "Cannot open file \"" + folder + "\". Is a directory"},
+      {"too long RIS", Path("huge"), {.kind = InputKind::Ris}, "The specified file is too long."},
+      {"too long BibTeX", Path("huge"), {.kind = InputKind::BibTeX}, "The specified file is too long."},
+      {"not UTF-8", notUtf8, {}, std::string(kDecodeErrorMessage)},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    EXPECT_EQ(FailureOf(row.path, row.options), row.message);
+  }
+}
+
+// Files are decoded block by block: a character or a bad byte on a block's edge reads as in
+// a file held whole.
+TEST_F(BibliographyFiles, BlockEdgesChangeNothing) {
+  for (const std::size_t filler : {262140u, 262141u, 262142u, 262143u, 524285u}) {
+    SCOPED_TRACE(filler);
+    const std::string record = "TY  - JOUR\nTI  - " + std::string(filler, 'x') + "\xF0\x9F\x98\x80 \xE2\x82\xAC\n";
+    const std::string bytes = "\xEF\xBB\xBF" + record + record;
+    EntryList fromFile, inMemory;
+    EXPECT_EQ(LoadBibliography(Write("edge.ris", bytes), fromFile).count, 2);
+    ReadRIS(bytes, inMemory);
+    EXPECT_EQ(fromFile[1].GetOne(u"TI"), inMemory[1].GetOne(u"TI"));
+
+    std::string broken = bytes;
+    broken[3 + 17 + filler + 2] = 'x';  // the third byte of the four-byte sequence
+    EXPECT_EQ(FailureOf(Write("broken.ris", broken), {}), kDecodeErrorMessage);
+  }
+}
+
+}  // namespace
+}  // namespace torvel
