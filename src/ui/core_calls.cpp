@@ -2,13 +2,16 @@
 #include "ui/core_calls.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
-
-#include <utility>
+#include <QStringList>
 
 #include "format/format_entry.h"
 #include "format/today.h"
 #include "richtext/rich_sink.h"
+#include "text/error.h"
+#include "text/utf8.h"
 #include "ui/rich_text_bridge.h"
 
 namespace torvel::ui {
@@ -21,6 +24,23 @@ Today TodayFromClock() {
           FromQString(QLocale().monthName(now.month(), QLocale::ShortFormat))};
 }
 
+QString FromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// References go into the view's document as each paragraph ends: no RichDocument of the
+// whole list is kept on the way.
+class ViewDocumentSink final : public RichDocumentSink {
+ public:
+  explicit ViewDocumentSink(QTextDocument& target) : writer_(target, Document()) {}
+  void Finish() { writer_.Finish(); }
+
+ private:
+  void ParagraphDone(std::span<Run> runs) override { writer_.AddParagraph(runs); }
+
+  TextDocumentWriter writer_;
+};
+
 }  // namespace
 
 ReadResult ReadBibliographyFile(const QString& path, std::optional<InputKind> kind,
@@ -30,15 +50,31 @@ ReadResult ReadBibliographyFile(const QString& path, std::optional<InputKind> ki
   return LoadBibliography(path.toStdString(), list, options);
 }
 
-QString NoRecordsText(InputKind kind) {
-  const std::string_view text = NoRecordsMessage(kind);
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+QString ReadErrorDetail(const std::exception& error, const QString& path) {
+  const auto* own = dynamic_cast<const Error*>(&error);
+  if (own != nullptr && !own->Detail().empty()) return FromUtf8(own->Detail());
+  if (std::string_view(error.what()) == kDecodeErrorMessage) {
+    return QStringLiteral("%1 is not UTF-8 text.")
+        .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+  }
+  return {};
 }
 
-RichDocument BuildReferenceList(const EntryList& entries) {
-  RichDocumentSink sink;
+QString NoRecordsText(InputKind kind) { return FromUtf8(NoRecordsMessage(kind)); }
+
+QString WarningsText(std::span<const ReadWarning> warnings) {
+  QStringList lines;
+  for (const ReadWarning& w : warnings) {
+    const QString message = FromUtf8(w.message);
+    lines << (w.line == 0 ? message : QStringLiteral("line %1: %2").arg(w.line).arg(message));
+  }
+  return lines.join(QLatin1Char('\n'));
+}
+
+void BuildReferenceList(const EntryList& entries, QTextDocument& target) {
+  ViewDocumentSink sink(target);
   FormatEntries(entries, TodayFromClock(), sink);
-  return std::move(sink.Document());
+  sink.Finish();
 }
 
 }  // namespace torvel::ui

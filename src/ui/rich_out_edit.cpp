@@ -3,6 +3,7 @@
 
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPlainTextDocumentLayout>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -24,10 +25,41 @@ void AddRtfData(const RichDocument& doc, QMimeData& mime) {
 #endif
 }
 
+RichOutEdit::RichOutEdit(QWidget* parent) : QPlainTextEdit(parent) {
+  // Every document shown is made here, so that one can stay when the next fails to fill.
+  setDocument(MakeDocument());
+}
+
+QTextDocument* RichOutEdit::MakeDocument() {
+  auto* doc = new QTextDocument(this);
+  // The plain-text layout lays out blocks as they come into sight and scrolls by line.
+  doc->setDocumentLayout(new QPlainTextDocumentLayout(doc));
+  doc->setDefaultFont(document()->defaultFont());
+  return doc;
+}
+
+void RichOutEdit::ReplaceDocument(const std::function<void(QTextDocument&)>& fill) {
+  QTextDocument* previous = document();
+  QTextDocument* next = MakeDocument();
+  // Shown while still empty, then filled: the layout then only counts the new blocks, where
+  // a full document set into the view is laid out afresh, a text layout made for each block.
+  setDocument(next);
+  try {
+    fill(*next);
+  } catch (...) {
+    setDocument(previous);
+    delete next;
+    throw;
+  }
+  // A fresh caret: the old one's format would otherwise become that of the next typed text.
+  setTextCursor(QTextCursor(next));
+  delete previous;
+}
+
 QMimeData* RichOutEdit::createMimeDataFromSelection() const {
   // The editor's own data lists only its three formats whatever is added to it, so they
   // are copied into plain mime data beside the RTF.
-  const std::unique_ptr<QMimeData> own(QTextEdit::createMimeDataFromSelection());
+  const std::unique_ptr<QMimeData> own(QPlainTextEdit::createMimeDataFromSelection());
   auto* mime = new QMimeData;
   for (const QString& format : own->formats()) mime->setData(format, own->data(format));
   // The selection as a document of its own, with the view's defaults for unstyled text.
@@ -38,6 +70,23 @@ QMimeData* RichOutEdit::createMimeDataFromSelection() const {
   return mime;
 }
 
+bool RichOutEdit::canInsertFromMimeData(const QMimeData* source) const {
+  return source->hasHtml() || QPlainTextEdit::canInsertFromMimeData(source);
+}
+
+void RichOutEdit::insertFromMimeData(const QMimeData* source) {
+  // The plain-text editor would drop the formatting: bold names and italic titles pasted
+  // from another list, or moved within this one, keep it.
+  if (source == nullptr || isReadOnly() || !source->hasHtml()) {
+    QPlainTextEdit::insertFromMimeData(source);
+    return;
+  }
+  QTextCursor cursor = textCursor();
+  cursor.insertFragment(QTextDocumentFragment::fromHtml(source->html(), document()));
+  setTextCursor(cursor);
+  ensureCursorVisible();
+}
+
 bool RichOutEdit::IsOwnDrag(const QDropEvent& event) const {
   const QObject* source = event.source();
   return source != nullptr && (source == this || source == viewport());
@@ -45,7 +94,7 @@ bool RichOutEdit::IsOwnDrag(const QDropEvent& event) const {
 
 void RichOutEdit::dragEnterEvent(QDragEnterEvent* event) {
   if (IsOwnDrag(*event)) {
-    QTextEdit::dragEnterEvent(event);
+    QPlainTextEdit::dragEnterEvent(event);
   } else {
     event->ignore();  // passed on to the window
   }
@@ -53,7 +102,7 @@ void RichOutEdit::dragEnterEvent(QDragEnterEvent* event) {
 
 void RichOutEdit::dragMoveEvent(QDragMoveEvent* event) {
   if (IsOwnDrag(*event)) {
-    QTextEdit::dragMoveEvent(event);
+    QPlainTextEdit::dragMoveEvent(event);
   } else {
     event->ignore();
   }
@@ -61,7 +110,7 @@ void RichOutEdit::dragMoveEvent(QDragMoveEvent* event) {
 
 void RichOutEdit::dropEvent(QDropEvent* event) {
   if (IsOwnDrag(*event)) {
-    QTextEdit::dropEvent(event);
+    QPlainTextEdit::dropEvent(event);
   } else {
     event->ignore();
   }

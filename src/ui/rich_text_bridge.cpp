@@ -23,15 +23,9 @@ Text FromQString(const QString& s) {
 
 namespace {
 
-// QTextCursor turns these into new blocks; inside a run they can only mean a line break,
-// and keeping them would change the paragraph count on the way back.
-QString RunText(TextView text) {
-  QString s = ToQString(text);
-  for (QChar& c : s) {
-    if (c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator) c = QChar::LineSeparator;
-  }
-  return s;
-}
+// Text is inserted some thousand references at a time: one insert, and one format change per
+// styled run, cost Qt less than an insert per run, and the text waiting is a few hundred KB.
+constexpr qsizetype kPendingUnits = qsizetype{1} << 18;
 
 const Text* FontName(const RichDocument& doc, int number) {
   for (const FontEntry& f : doc.fonts) {
@@ -80,22 +74,6 @@ QTextCharFormat WithCjkFamilies(QTextCharFormat f) {
   return f;
 }
 
-// Inserts `text`, its CJK stretches in `cjk` and the rest in `plain`.
-void InsertRunText(QTextCursor& cursor, TextView text, const QTextCharFormat& plain,
-                   const QTextCharFormat& cjk) {
-  std::size_t start = 0;
-  bool inCjk = false;
-  for (std::size_t i = 0; i <= text.size(); ++i) {
-    // A low surrogate stays with the high surrogate before it.
-    const bool cjkHere = i < text.size() && (IsLowSurrogate(text[i]) ? inCjk : IsCjk(text[i]));
-    if (i == text.size() || (i > start && cjkHere != inCjk)) {
-      if (i > start) cursor.insertText(RunText(text.substr(start, i - start)), inCjk ? cjk : plain);
-      start = i;
-    }
-    inCjk = cjkHere;
-  }
-}
-
 bool HasCjk(TextView text) {
   for (const char16_t c : text) {
     if (IsCjk(c)) return true;
@@ -116,44 +94,111 @@ QString Family(const QFont& font) {
 
 }  // namespace
 
-void FillTextDocument(const RichDocument& doc, QTextDocument& target) {
-  // Switching undo off drops the history: undo must not bring back the previous file.
+TextDocumentWriter::TextDocumentWriter(QTextDocument& target, const RichDocument& fonts)
+    : cursor_(&target), fonts_(fonts) {
+  // Switching undo off drops the history: undo must not bring back the previous file, nor
+  // take the list away.
   target.setUndoRedoEnabled(false);
-  QTextCursor cursor(&target);
-  cursor.beginEditBlock();
-  // Cleared inside the edit, the whole document counts as new at its end, and Qt's layout
-  // then works lazily from the top instead of laying out every paragraph at once.
-  target.clear();
+  cursor_.beginEditBlock();
+}
+
+TextDocumentWriter::~TextDocumentWriter() { Close(); }
+
+void TextDocumentWriter::Close() {
+  if (!open_) return;
+  cursor_.endEditBlock();
+  cursor_.document()->setUndoRedoEnabled(true);
+  open_ = false;
+}
+
+std::size_t TextDocumentWriter::FormatIndex(const RunFormat& format, bool cjk) {
   // Documents use a handful of formats; building each QTextCharFormat once keeps a large
   // list from paying for it on every run.
-  std::vector<std::pair<RunFormat, QTextCharFormat>> formats;
-  auto formatOf = [&](const RunFormat& rf) -> const QTextCharFormat& {
-    for (const auto& [key, value] : formats) {
-      if (key == rf) return value;
-    }
-    return formats.emplace_back(rf, CharFormat(doc, rf)).second;
-  };
-  bool first = true;
-  for (const Paragraph& p : doc.paragraphs) {
-    const QTextCharFormat& blockFormat =
-        formatOf(p.runs.empty() ? RunFormat{} : p.runs.front().format);
-    if (first) {
-      cursor.setBlockCharFormat(blockFormat);
-      first = false;
-    } else {
-      cursor.insertBlock(QTextBlockFormat(), blockFormat);
-    }
-    for (const Run& run : p.runs) {
-      if (run.text.empty()) continue;
-      if (HasCjk(run.text)) {
-        InsertRunText(cursor, run.text, formatOf(run.format), WithCjkFamilies(formatOf(run.format)));
-      } else {
-        cursor.insertText(RunText(run.text), formatOf(run.format));
-      }
+  for (std::size_t i = 0; i < formats_.size(); ++i) {
+    if (formats_[i].first == std::pair(format, cjk)) return i;
+  }
+  QTextCharFormat f = CharFormat(fonts_, format);
+  if (cjk) f = WithCjkFamilies(f);
+  formats_.emplace_back(std::pair(format, cjk), f);
+  return formats_.size() - 1;
+}
+
+void TextDocumentWriter::AddText(TextView text, std::size_t format) {
+  const auto start = static_cast<int>(pending_.size());
+  pending_.append(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+  for (auto it = pending_.begin() + start; it != pending_.end(); ++it) {
+    // Inserted text starts a new block at these; inside a run they can only mean a line
+    // break, and keeping them would change the paragraph count on the way back.
+    if (*it == u'\n' || *it == u'\r' || *it == QChar::ParagraphSeparator) {
+      *it = QChar::LineSeparator;
+    } else if (*it == u'\uFDD0' || *it == u'\uFDD1') {
+      *it = QChar::ReplacementCharacter;  // frame marks to Qt, never text
     }
   }
-  cursor.endEditBlock();
-  target.setUndoRedoEnabled(true);
+  if (format == base_) return;
+  const auto end = static_cast<int>(pending_.size());
+  if (!spans_.empty() && spans_.back().end == start && spans_.back().format == format) {
+    spans_.back().end = end;
+  } else {
+    spans_.push_back({start, end, format});
+  }
+}
+
+void TextDocumentWriter::AddParagraph(std::span<const Run> runs) {
+  if (first_) {
+    // The text goes in with the format of the first reference's start, which the most text
+    // has; every block takes it for text typed into it.
+    base_ = FormatIndex(runs.empty() ? RunFormat{} : runs.front().format, false);
+    cursor_.setBlockCharFormat(formats_[base_].second);
+    first_ = false;
+  } else {
+    pending_.append(QChar::ParagraphSeparator);
+  }
+  for (const Run& run : runs) {
+    if (!HasCjk(run.text)) {
+      AddText(run.text, FormatIndex(run.format, false));
+      continue;
+    }
+    // Its CJK stretches take the CJK format; a low surrogate stays with the high one.
+    const TextView text = run.text;
+    std::size_t start = 0;
+    bool inCjk = false;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+      const bool cjkHere = i < text.size() && (IsLowSurrogate(text[i]) ? inCjk : IsCjk(text[i]));
+      if (i == text.size() || (i > start && cjkHere != inCjk)) {
+        if (i > start) AddText(text.substr(start, i - start), FormatIndex(run.format, inCjk));
+        start = i;
+      }
+      inCjk = cjkHere;
+    }
+  }
+  if (pending_.size() >= kPendingUnits) Flush();
+}
+
+void TextDocumentWriter::Flush() {
+  if (pending_.isEmpty()) return;
+  const int at = cursor_.position();
+  cursor_.insertText(pending_, formats_[base_].second);
+  QTextCursor styled(cursor_.document());
+  for (const Span& span : spans_) {
+    styled.setPosition(at + span.start);
+    styled.setPosition(at + span.end, QTextCursor::KeepAnchor);
+    styled.setCharFormat(formats_[span.format].second);
+  }
+  pending_.resize(0);  // keeps its memory for the next
+  spans_.clear();
+}
+
+void TextDocumentWriter::Finish() {
+  Flush();
+  Close();
+}
+
+void FillTextDocument(const RichDocument& doc, QTextDocument& target) {
+  target.clear();
+  TextDocumentWriter writer(target, doc);
+  for (const Paragraph& p : doc.paragraphs) writer.AddParagraph(p.runs);
+  writer.Finish();
 }
 
 RichDocument ToRichDocument(const QTextDocument& source) {

@@ -3,6 +3,11 @@
 // The one crossing between the core's texts and documents and Qt's.
 
 #include <QString>
+#include <QTextCursor>
+
+#include <span>
+#include <utility>
+#include <vector>
 
 #include "richtext/rich_document.h"
 #include "text/text.h"
@@ -17,9 +22,43 @@ QString ToQString(TextView s);
 /// The same UTF-16 code units as a Text.
 Text FromQString(const QString& s);
 
-/// Replaces the whole content of `target` with `doc`: one block per paragraph, each run with
-/// its bold, italic, underline, font family and size. Runs as one edit and clears the undo
-/// history, as loading a new file does.
+/// Appends paragraphs of styled runs to an empty QTextDocument, one block each, every run
+/// with its bold, italic, underline, font family and size; fonts are numbered as in `fonts`.
+/// Line ends inside a run become line breaks. The fill is one edit that leaves no undo
+/// history; text is inserted many paragraphs at a time, so only Finish shows the last ones.
+class TextDocumentWriter {
+ public:
+  TextDocumentWriter(QTextDocument& target, const RichDocument& fonts);
+  ~TextDocumentWriter();
+  TextDocumentWriter(const TextDocumentWriter&) = delete;
+  TextDocumentWriter& operator=(const TextDocumentWriter&) = delete;
+
+  void AddParagraph(std::span<const Run> runs);
+  /// Inserts what is left and ends the edit.
+  void Finish();
+
+ private:
+  struct Span {
+    int start, end;  ///< in pending_
+    std::size_t format;
+  };
+  std::size_t FormatIndex(const RunFormat& format, bool cjk);
+  void AddText(TextView text, std::size_t format);
+  void Flush();
+  void Close();
+
+  QTextCursor cursor_;
+  const RichDocument& fonts_;
+  bool open_ = true;
+  bool first_ = true;
+  std::size_t base_ = 0;  ///< the format most text has: inserted with the text, no span
+  std::vector<std::pair<std::pair<RunFormat, bool>, QTextCharFormat>> formats_;
+  QString pending_;
+  std::vector<Span> spans_;
+};
+
+/// Replaces the whole content of `target` with `doc` through a TextDocumentWriter. Clears the
+/// undo history, as loading a new file does.
 void FillTextDocument(const RichDocument& doc, QTextDocument& target);
 
 /// The content of `source` as a RichDocument: one paragraph per block, fonts numbered in

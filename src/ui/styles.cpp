@@ -71,7 +71,7 @@ bool ApplyStyle(QApplication& app, QStringView name, UserDialogs& dialogs) {
   if (style == nullptr) {
     dialogs.ShowMessage(nullptr, {QMessageBox::Critical, QApplication::applicationName(),
                                   QStringLiteral("Style '%1' not found").arg(name),
-                                  QMessageBox::Close});
+                                  QMessageBox::Close, {}});
     return false;
   }
   if (QStyle* base = QStyleFactory::create(QString::fromLatin1(style->baseStyle))) {

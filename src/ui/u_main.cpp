@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -66,16 +67,14 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
   return button;
 }
 
-// Turns updates back on however the load ends.
-class UpdatesPaused {
+// The wait cursor over the whole application while it lives, restored however the command
+// ends; messages come after it is gone.
+class BusyCursor {
  public:
-  explicit UpdatesPaused(QWidget* widget) : widget_(widget) { widget_->setUpdatesEnabled(false); }
-  ~UpdatesPaused() { widget_->setUpdatesEnabled(true); }
-  UpdatesPaused(const UpdatesPaused&) = delete;
-  UpdatesPaused& operator=(const UpdatesPaused&) = delete;
-
- private:
-  QWidget* widget_;
+  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
 // A drop that names exactly one existing local file: its path; anything else: empty.
@@ -140,11 +139,11 @@ TfrmMain::TfrmMain(UserDialogs& dialogs, QWidget* parent)
   richOut->document()->setDefaultFont(FormFont());
   richOut->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   richOut->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  richOut->setLineWrapMode(QTextEdit::WidgetWidth);
+  richOut->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   // Tab leaves the control rather than typing a tab, so focus can go round the window.
   richOut->setTabChangesFocus(true);
-  connect(richOut->document(), &QTextDocument::modificationChanged, this,
-          &QWidget::setWindowModified);
+  // The view's own signal, which follows it from one list's document to the next.
+  connect(richOut, &QPlainTextEdit::modificationChanged, this, &QWidget::setWindowModified);
 
   column->addWidget(pnlTop);
   column->addWidget(Bevel1);
@@ -236,7 +235,6 @@ void TfrmMain::FormCreate() {
   StatusPanel0->setText(kCreditLine);
   StatusPanel1->setText(FormatStatusDate(QDate::currentDate(), QLocale()));
 
-  richOut->setAcceptRichText(true);
   richOut->setReadOnly(false);
   richOut->clear();
   MarkUnedited();
@@ -380,26 +378,29 @@ void TfrmMain::OpenFile(const QString& path) {
 
 void TfrmMain::ReadAndShow(const QString& path, std::optional<InputKind> kind) {
   RememberFolder(DialogFolder::Open, path);
+  ReadResult read;
   try {
-    const ReadResult read = ReadBibliographyFile(path, kind, *FEntries);
-    if (read.count > 0) {
-      RenderReferences();
-      shownFile_ = QFileInfo(path).absoluteFilePath();
-      AddRecentFile(shownFile_);
-      UpdateTitle();
-    } else {
-      Inform(NoRecordsText(read.kind));
-    }
+    const BusyCursor busy;
+    read = ReadBibliographyFile(path, kind, *FEntries);
+    if (read.count > 0) RenderReferences();
   } catch (const std::exception& e) {
-    ReportError(QString::fromUtf8(e.what()));
+    ReportError(QString::fromUtf8(e.what()), ReadErrorDetail(e, path));
+    return;
   }
+  if (read.count == 0) {
+    Inform(NoRecordsText(read.kind));
+    return;
+  }
+  // The warnings are those of the list shown: a read that shows nothing keeps them.
+  StatusPanel0->setToolTip(WarningsText(read.warnings));
+  shownFile_ = QFileInfo(path).absoluteFilePath();
+  AddRecentFile(shownFile_);
+  UpdateTitle();
 }
 
 void TfrmMain::RenderReferences() {
-  // Built before the view is touched, so that a failure leaves the previous list on screen.
-  const RichDocument doc = BuildReferenceList(*FEntries);
-  UpdatesPaused paused(richOut);
-  FillTextDocument(doc, *richOut->document());
+  // Built into a document of its own, so that a failure leaves the previous list on screen.
+  richOut->ReplaceDocument([this](QTextDocument& doc) { BuildReferenceList(*FEntries, doc); });
   MarkUnedited();
 }
 
@@ -456,7 +457,7 @@ bool TfrmMain::ResolveUnsavedEdits(const QString& action) {
   const QString text =
       QStringLiteral("The reference list has unsaved edits. Save them as RTF before %1?").arg(action);
   switch (Ask({QMessageBox::Warning, QString::fromUtf16(kAppTitle), text,
-               QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel})) {
+               QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, {}})) {
     case QMessageBox::Save:
       return SaveWithDialog();
     case QMessageBox::Discard:
@@ -471,11 +472,11 @@ QMessageBox::StandardButton TfrmMain::Ask(const Message& message) {
 }
 
 void TfrmMain::Inform(const QString& text) {
-  Ask({QMessageBox::Information, QString::fromUtf16(kAppTitle), text, QMessageBox::Ok});
+  Ask({QMessageBox::Information, QString::fromUtf16(kAppTitle), text, QMessageBox::Ok, {}});
 }
 
-void TfrmMain::ReportError(const QString& text) {
-  Ask({QMessageBox::Critical, QString::fromUtf16(kAppTitle), text, QMessageBox::Ok});
+void TfrmMain::ReportError(const QString& text, const QString& detail) {
+  Ask({QMessageBox::Critical, QString::fromUtf16(kAppTitle), text, QMessageBox::Ok, detail});
 }
 
 }  // namespace torvel::ui

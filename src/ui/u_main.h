@@ -111,7 +111,7 @@ class TfrmMain : public QMainWindow {
   bool ResolveUnsavedEdits(const QString& action);
   QMessageBox::StandardButton Ask(const Message& message);
   void Inform(const QString& text);
-  void ReportError(const QString& text);
+  void ReportError(const QString& text, const QString& detail = {});
 
   UserDialogs& dialogs_;
   std::unique_ptr<EntryList> FEntries;

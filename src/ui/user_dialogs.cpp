@@ -30,6 +30,7 @@ QMessageBox::StandardButton DesktopDialogs::ShowMessage(QWidget* parent, const M
 std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const Message& message) {
   auto box =
       std::make_unique<QMessageBox>(message.icon, message.title, message.text, message.buttons, parent);
+  box->setInformativeText(message.detail);
   // QMessageBox sizes itself to its text alone, so a short text would cut the title off in
   // the frame. Frames usually draw titles in bold; a spacer across the grid widens the box.
   QFont titleFont = box->font();

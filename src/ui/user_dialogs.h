@@ -12,12 +12,14 @@ class QWidget;
 
 namespace torvel::ui {
 
-/// A message box as the window asks for it: icon, title, text and its buttons.
+/// A message box as the window asks for it: icon, title, text, its buttons, and a detail
+/// line shown under the text (none when empty).
 struct Message {
   QMessageBox::Icon icon = QMessageBox::Information;
   QString title;
   QString text;
   QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+  QString detail;
 };
 
 /// Runs the window's file dialogs and message boxes. The desktop version shows them;

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -21,6 +23,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -166,7 +169,6 @@ TEST_F(WindowTest, BuildsTheFormAsDescribed) {
   EXPECT_EQ(w.richOut->geometry(),
             QRect(0, 58, clientWidth, w.centralWidget()->height() - 58));
   EXPECT_FALSE(w.richOut->isReadOnly());
-  EXPECT_TRUE(w.richOut->acceptRichText());
   EXPECT_TRUE(w.richOut->document()->isEmpty());
   EXPECT_EQ(w.richOut->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 
@@ -294,11 +296,12 @@ TEST_F(WindowTest, UnreadableAndUndecodableFilesReachTheErrorReport) {
     QString path;
     bool bibtex;
     QString messageStart;
+    bool notUtf8;  // the message is exactly the decoding one, its detail names the file
   };
   const Row rows[] = {
-      {"missing RIS file", Fixture("missing.ris"), false, QStringLiteral("Cannot open file \"")},
-      {"invalid UTF-8 in RIS", Fixture("bad_utf8.ris"), false, decodeError},
-      {"invalid UTF-8 in BibTeX", Fixture("bad_utf8.bib"), true, decodeError},
+      {"missing RIS file", Fixture("missing.ris"), false, QStringLiteral("Cannot open file \""), false},
+      {"invalid UTF-8 in RIS", Fixture("bad_utf8.ris"), false, decodeError, true},
+      {"invalid UTF-8 in BibTeX", Fixture("bad_utf8.bib"), true, decodeError, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
@@ -312,6 +315,11 @@ TEST_F(WindowTest, UnreadableAndUndecodableFilesReachTheErrorReport) {
     EXPECT_EQ(m.title, kAppTitleText);
     EXPECT_EQ(m.buttons, QMessageBox::Ok);
     EXPECT_TRUE(m.text.startsWith(row.messageStart)) << m.text.toStdString();
+    if (row.notUtf8) {
+      EXPECT_EQ(m.text, decodeError);
+      EXPECT_TRUE(m.detail.contains(QFileInfo(row.path).fileName())) << m.detail.toStdString();
+      EXPECT_TRUE(m.detail.contains(QStringLiteral("UTF-8"))) << m.detail.toStdString();
+    }
     EXPECT_EQ(window->Entries().Count(), 0u);
     EXPECT_EQ(ViewParagraphs(), before);
     dialogs.messages.clear();
@@ -871,9 +879,105 @@ TEST_F(WindowTest, SmallScreenKeepsTheWindowAndItsButtonsWithinReach) {
   }
 }
 
+// An unedited list reads back the same from every way out of the program: Copy All and Save
+// write what the view holds, torvel -o the document built from the entries.
+TEST_F(WindowTest, CopySaveAndTheCommandLineReadBackAsTheSameList) {
+  const QString input = Fixture("every_kind.ris");
+  Open(window->btnOpenRIS, input);
+  ASSERT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].text.toStdString();
+  ScratchFiles files;
+  QProcess torvel;
+  torvel.start(QStringLiteral(TORVEL_CLI), {input, QStringLiteral("-o"), files.Path("cli.rtf")});
+  ASSERT_TRUE(torvel.waitForFinished(30000));
+  ASSERT_EQ(torvel.exitCode(), 0) << torvel.readAllStandardError().toStdString();
+
+  Click(window->btnCopy);
+  const QByteArray copied = QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/rtf"));
+  Open(window->btnSave, files.Path(QStringLiteral("saved.rtf")));
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(dialogs.messages[1].text, QStringLiteral("Saved."));
+
+  const std::optional<RichDocument> cli =
+      ReadRtf(torvel::test::ReadFixture(files.Path("cli.rtf").toStdString()));
+  const std::optional<RichDocument> copy = ReadRtf(std::string_view(copied.data(), copied.size()));
+  const std::optional<RichDocument> saved =
+      ReadRtf(torvel::test::ReadFixture(files.Path("saved.rtf").toStdString()));
+  ASSERT_TRUE(cli.has_value() && copy.has_value() && saved.has_value());
+  ASSERT_EQ(cli->paragraphs.size(), 8u);
+  EXPECT_EQ(*copy, *cli);
+  EXPECT_EQ(*saved, *cli);
+  // The view itself: its paragraphs, and the styles where the list puts them.
+  EXPECT_EQ(ViewParagraphs(), Paragraphs(*cli));
+  EXPECT_EQ(ViewFormatAt(QString::fromUtf16(u"DVO\u0158\u00c1K")).fontWeight(), QFont::Bold);
+  EXPECT_TRUE(ViewFormatAt(QStringLiteral("Nano Lett.")).fontItalic());
+  EXPECT_TRUE(Paragraphs(*cli)[0].contains(QString::fromUtf16(u"\u03a9-limits \u2192 fixed")));
+}
+
+TEST_F(WindowTest, BusyCursorWhileAFileLoadsAndNeverOverAMessage) {
+  // The view changes as the list goes into it, and again when it is filled.
+  std::vector<bool> busyAsShown;
+  QObject::connect(window->richOut, &QPlainTextEdit::textChanged, window.get(), [&busyAsShown] {
+    const QCursor* cursor = QApplication::overrideCursor();
+    busyAsShown.push_back(cursor != nullptr && cursor->shape() == Qt::WaitCursor);
+  });
+  OpenTwoRis();
+  ASSERT_FALSE(busyAsShown.empty());
+  EXPECT_EQ(std::count(busyAsShown.begin(), busyAsShown.end(), false), 0);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+  for (const char* file : {"no_records.ris", "bad_utf8.ris", "missing.ris"}) {
+    SCOPED_TRACE(file);
+    dialogs.messages.clear();
+    Open(window->btnOpenRIS, Fixture(file));
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  }
+  EXPECT_EQ(dialogs.messagesUnderBusyCursor, 0);
+}
+
+TEST_F(WindowTest, StatusPanelTooltipListsTheWarningsOfTheShownList) {
+  const QString credit = window->StatusPanel0->text();
+  Open(window->btnOpenRIS, Fixture("ends_inside_record.ris"));
+  ASSERT_TRUE(dialogs.messages.empty());
+  EXPECT_EQ(window->Entries().Count(), 2u);
+  const QString warned =
+      QStringLiteral("line 8: the file ends inside this record: it has no \"ER\" line");
+  EXPECT_EQ(window->StatusPanel0->toolTip(), warned);
+  EXPECT_EQ(window->StatusPanel0->text(), credit);
+
+  // A read that shows nothing leaves the list on screen, and its warnings with it.
+  Open(window->btnOpenRIS, Fixture("no_records.ris"));
+  EXPECT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(window->StatusPanel0->toolTip(), warned);
+
+  Open(window->btnOpenRIS, Fixture("two.ris"));
+  EXPECT_EQ(window->StatusPanel0->toolTip(), QString());
+  EXPECT_EQ(window->StatusPanel0->text(), credit);
+}
+
+TEST_F(WindowTest, PastedRichTextKeepsItsBoldAndItalicAndUndoKeepsTheList) {
+  OpenTwoRis();
+  const QStringList list = ViewParagraphs();
+  auto* mime = new QMimeData;
+  mime->setHtml(QStringLiteral("<b>PASTED</b> and <i>Pasted Title</i>"));
+  mime->setText(QStringLiteral("PASTED and Pasted Title"));
+  QGuiApplication::clipboard()->setMimeData(mime);
+  TypeAtEnd(QString());
+  QTest::keyClick(window->richOut, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_TRUE(ViewParagraphs().last().endsWith(QStringLiteral("PASTED and Pasted Title")));
+  EXPECT_EQ(ViewFormatAt(QStringLiteral("PASTED")).fontWeight(), QFont::Bold);
+  EXPECT_TRUE(ViewFormatAt(QStringLiteral("Pasted Title")).fontItalic());
+  EXPECT_FALSE(ViewFormatAt(QStringLiteral(" and ")).fontItalic());
+
+  // Undo takes the paste away, and nothing more: loading the list is not an edit.
+  for (int i = 0; i < 3; ++i) QTest::keyClick(window->richOut, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(ViewParagraphs(), list);
+  EXPECT_FALSE(window->richOut->document()->isModified());
+}
+
 TEST(MessageBoxes, AreWideEnoughForTheirTitle) {
   const Message message{QMessageBox::Information, QString::fromUtf16(kAppTitle),
-                        QStringLiteral("Saved."), QMessageBox::Ok};
+                        QStringLiteral("Saved."), QMessageBox::Ok, {}};
   const std::unique_ptr<QMessageBox> box = MakeMessageBox(nullptr, message);
   box->show();
   QFont bold = box->font();
@@ -881,6 +985,16 @@ TEST(MessageBoxes, AreWideEnoughForTheirTitle) {
   EXPECT_GT(box->width(), QFontMetrics(bold).horizontalAdvance(message.title) + 100);
   EXPECT_EQ(box->text(), message.text);
   EXPECT_EQ(box->windowTitle(), message.title);
+  EXPECT_EQ(box->informativeText(), QString());
+}
+
+TEST(MessageBoxes, ShowTheDetailUnderTheText) {
+  const Message message{QMessageBox::Critical, QString::fromUtf16(kAppTitle),
+                        QStringLiteral("The message"), QMessageBox::Ok,
+                        QStringLiteral("/data/refs.ris is not UTF-8 text.")};
+  const std::unique_ptr<QMessageBox> box = MakeMessageBox(nullptr, message);
+  EXPECT_EQ(box->text(), message.text);
+  EXPECT_EQ(box->informativeText(), message.detail);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QStringList>
@@ -37,6 +38,8 @@ class FakeDialogs : public ui::UserDialogs {
   std::deque<QMessageBox::StandardButton> choices;
   std::vector<ShownDialog> dialogs;
   std::vector<ui::Message> messages;
+  /// Messages shown while the busy cursor was still up.
+  int messagesUnderBusyCursor = 0;
 
   QString ChooseFile(QFileDialog& dialog) override {
     ShownDialog shown{dialog.objectName(), dialog.nameFilters(), dialog.acceptMode(),
@@ -60,6 +63,7 @@ class FakeDialogs : public ui::UserDialogs {
 
   QMessageBox::StandardButton ShowMessage(QWidget*, const ui::Message& message) override {
     messages.push_back(message);
+    if (QApplication::overrideCursor() != nullptr) ++messagesUnderBusyCursor;
     if (message.buttons == QMessageBox::Ok || message.buttons == QMessageBox::Close) {
       return static_cast<QMessageBox::StandardButton>(message.buttons.toInt());
     }
