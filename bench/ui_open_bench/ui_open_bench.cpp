@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Opening a generated RIS file in the window: from the click on "Open RIS..." to the list
-// painted on screen, and the stages on the way (read, document, RTF reader, Qt document).
+// painted on screen, the stages on the way (read, the list into the view's document), and how
+// long the window may stay frozen once the list is shown.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QPlainTextDocumentLayout>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
@@ -15,20 +17,17 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextEdit>
 #include <QTimer>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
-#include <optional>
 
 #include "bench/corpus.h"
-#include "format/document.h"
 #include "readers/ris_reader.h"
-#include "richtext/rtf_reader.h"
-#include "ui/rich_text_bridge.h"
+#include "ui/core_calls.h"
 #include "ui/u_main.h"
 #include "ui/user_dialogs.h"
 
@@ -68,12 +67,24 @@ QString CorpusFile(int records) {
   return path;
 }
 
-// Clicks "Open RIS..." and returns once the list is painted, as the next pass of the event
-// loop would paint it: this lays out what is visible.
-void OpenAndPaint(ui::TfrmMain& window) {
-  QTest::mouseClick(window.btnOpenRIS, Qt::LeftButton);
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Runs `step` and paints the window now, as the next pass of the event loop would (this lays
+// out what is visible); returns how long that took in milliseconds.
+double PaintedStep(ui::TfrmMain& window, const std::function<void()>& step) {
+  const Clock::time_point start = Clock::now();
+  step();
   window.richOut->viewport()->repaint();
   QApplication::processEvents();
+  return MillisecondsSince(start);
+}
+
+void OpenAndPaint(ui::TfrmMain& window) {
+  PaintedStep(window, [&window] { QTest::mouseClick(window.btnOpenRIS, Qt::LeftButton); });
 }
 
 // A shown window with a dialog that answers with the corpus of `records`.
@@ -93,12 +104,6 @@ struct BenchWindow {
   ui::TfrmMain window;
 };
 
-using Clock = std::chrono::steady_clock;
-
-double MillisecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 void BM_ClickToListOnScreen(benchmark::State& state) {
   BenchWindow bench(state);
   for (auto _ : state) OpenAndPaint(bench.window);
@@ -109,57 +114,10 @@ BENCHMARK(BM_ClickToListOnScreen)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMil
     ->Iterations(5);
 BENCHMARK(BM_ClickToListOnScreen)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Ctrl+End pressed right after the list appears, until the end of the list is painted.
-void BM_CtrlEndAfterList(benchmark::State& state) {
-  BenchWindow bench(state);
-  bench.window.richOut->setFocus();
-  for (auto _ : state) {
-    state.PauseTiming();
-    OpenAndPaint(bench.window);
-    state.ResumeTiming();
-    QTest::keyClick(bench.window.richOut, Qt::Key_End, Qt::ControlModifier);
-    bench.window.richOut->viewport()->repaint();
-    QApplication::processEvents();
-  }
-  if (!bench.Opened() || bench.window.richOut->textCursor().block().next().isValid()) {
-    state.SkipWithError("the caret is not in the last reference");
-  }
-}
-BENCHMARK(BM_CtrlEndAfterList)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// Right after the list appears: the scroll bar dragged to places all over the list, then
-// pages down, each painted; longest_ms is the longest single step.
-void BM_ScrollAfterList(benchmark::State& state) {
-  BenchWindow bench(state);
-  double longest = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    OpenAndPaint(bench.window);
-    state.ResumeTiming();
-    QScrollBar* bar = bench.window.richOut->verticalScrollBar();
-    for (const double at : {0.5, 0.95, 0.1, 1.0, 0.3, 0.7}) {
-      const Clock::time_point start = Clock::now();
-      bar->setValue(static_cast<int>(bar->maximum() * at));
-      bench.window.richOut->viewport()->repaint();
-      QApplication::processEvents();
-      longest = std::max(longest, MillisecondsSince(start));
-    }
-    for (int i = 0; i < 10; ++i) {
-      const Clock::time_point start = Clock::now();
-      QTest::keyClick(bench.window.richOut, Qt::Key_PageDown);
-      bench.window.richOut->viewport()->repaint();
-      QApplication::processEvents();
-      longest = std::max(longest, MillisecondsSince(start));
-    }
-  }
-  if (!bench.Opened()) state.SkipWithError("the file did not open");
-  state.counters["longest_ms"] = longest;
-}
-BENCHMARK(BM_ScrollAfterList)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// The event loop for three seconds after the list appears, typing a letter every 200 ms:
-// longest_ms is the longest time the window did not answer (a 5 ms timer's longest gap).
-void BM_LongestStallAfterList(benchmark::State& state) {
+// Each iteration opens the list (not timed) and runs `steps` on the window right after it
+// appears; the counter longest_ms is the longest time a step kept the window from answering.
+void TimeStepsAfterList(benchmark::State& state,
+                        const std::function<double(ui::TfrmMain& window)>& steps) {
   BenchWindow bench(state);
   double longest = 0;
   for (auto _ : state) {
@@ -167,21 +125,80 @@ void BM_LongestStallAfterList(benchmark::State& state) {
     OpenAndPaint(bench.window);
     bench.window.richOut->setFocus();
     state.ResumeTiming();
+    longest = std::max(longest, steps(bench.window));
+  }
+  if (!bench.Opened()) state.SkipWithError("the file did not open");
+  state.counters["longest_ms"] = longest;
+}
+
+// Ctrl+End until the end of the list is painted.
+void BM_CtrlEndAfterList(benchmark::State& state) {
+  TimeStepsAfterList(state, [&state](ui::TfrmMain& window) {
+    const double ms = PaintedStep(window, [&window] {
+      QTest::keyClick(window.richOut, Qt::Key_End, Qt::ControlModifier);
+    });
+    if (window.richOut->textCursor().block().next().isValid()) {
+      state.SkipWithError("the caret is not in the last reference");
+    }
+    return ms;
+  });
+}
+BENCHMARK(BM_CtrlEndAfterList)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The scroll bar dragged to places all over the list, then ten pages down.
+void BM_ScrollAfterList(benchmark::State& state) {
+  TimeStepsAfterList(state, [](ui::TfrmMain& window) {
+    QScrollBar* bar = window.richOut->verticalScrollBar();
+    double longest = 0;
+    for (const double at : {0.5, 0.95, 0.1, 1.0, 0.3, 0.7}) {
+      longest = std::max(longest, PaintedStep(window, [bar, at] {
+        bar->setValue(static_cast<int>(bar->maximum() * at));
+      }));
+    }
+    for (int i = 0; i < 10; ++i) {
+      longest = std::max(longest, PaintedStep(window, [&window] {
+        QTest::keyClick(window.richOut, Qt::Key_PageDown);
+      }));
+    }
+    return longest;
+  });
+}
+BENCHMARK(BM_ScrollAfterList)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The window made wider, narrower and back.
+void BM_ResizeAfterList(benchmark::State& state) {
+  TimeStepsAfterList(state, [](ui::TfrmMain& window) {
+    const QSize size = window.size();
+    double longest = 0;
+    for (const int wider : {200, -100, 0}) {
+      longest = std::max(longest, PaintedStep(window, [&window, size, wider] {
+        window.resize(size.width() + wider, size.height());
+      }));
+    }
+    return longest;
+  });
+}
+BENCHMARK(BM_ResizeAfterList)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The event loop for three seconds, a letter typed every 200 ms: the longest gap between
+// the ticks of a 5 ms timer.
+void BM_LongestStallAfterList(benchmark::State& state) {
+  TimeStepsAfterList(state, [](ui::TfrmMain& window) {
+    double longest = 0;
     QTimer tick;
     Clock::time_point last = Clock::now();
     int ticks = 0;
     QObject::connect(&tick, &QTimer::timeout, [&] {
       longest = std::max(longest, MillisecondsSince(last));
-      if (++ticks % 40 == 0) QTest::keyClick(bench.window.richOut, Qt::Key_X);
+      if (++ticks % 40 == 0) QTest::keyClick(window.richOut, Qt::Key_X);
       last = Clock::now();
     });
     tick.start(5);
-    QDeadlineTimer deadline(3000);
-    while (!deadline.hasExpired()) QApplication::processEvents(QEventLoop::AllEvents, 5);
-    tick.stop();
-  }
-  if (!bench.Opened()) state.SkipWithError("the file did not open");
-  state.counters["longest_ms"] = longest;
+    QEventLoop loop;
+    QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return longest;
+  });
 }
 BENCHMARK(BM_LongestStallAfterList)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -192,30 +209,18 @@ void BM_LoadRis(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadRis)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
-void BM_DocumentBytes(benchmark::State& state) {
+// The list written into an empty document with the view's layout, as opening does.
+void BM_BuildReferenceList(benchmark::State& state) {
   EntryList list;
   LoadRIS(CorpusFile(static_cast<int>(state.range(0))).toStdString(), list);
-  const Today today = EnglishToday(2024, 1, 9);
-  for (auto _ : state) benchmark::DoNotOptimize(BuildDocumentBytes(list, today));
+  for (auto _ : state) {
+    QTextDocument target;
+    target.setDocumentLayout(new QPlainTextDocumentLayout(&target));
+    ui::BuildReferenceList(list, target);
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
-BENCHMARK(BM_DocumentBytes)->Arg(10'000)->Unit(benchmark::kMillisecond);
-
-void BM_ReadRtf(benchmark::State& state) {
-  EntryList list;
-  LoadRIS(CorpusFile(static_cast<int>(state.range(0))).toStdString(), list);
-  const std::string bytes = BuildDocumentBytes(list, EnglishToday(2024, 1, 9));
-  for (auto _ : state) benchmark::DoNotOptimize(ReadRtf(bytes));
-}
-BENCHMARK(BM_ReadRtf)->Arg(10'000)->Unit(benchmark::kMillisecond);
-
-void BM_FillTextDocument(benchmark::State& state) {
-  EntryList list;
-  LoadRIS(CorpusFile(static_cast<int>(state.range(0))).toStdString(), list);
-  const std::optional<RichDocument> doc = ReadRtf(BuildDocumentBytes(list, EnglishToday(2024, 1, 9)));
-  QTextDocument target;
-  for (auto _ : state) ui::FillTextDocument(*doc, target);
-}
-BENCHMARK(BM_FillTextDocument)->Arg(10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildReferenceList)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -88,11 +88,32 @@ TEST(RichTextBridge, FillReplacesEverythingAndLeavesNothingToUndo) {
 
 TEST(RichTextBridge, LineBreaksInsideARunStayInItsParagraph) {
   RichDocument doc;
-  doc.paragraphs = {{{{u"one\ntwo\r\nthree", RunFormat{}}}}};
+  // Qt would start a block at each of these: line ends, its paragraph and frame marks.
+  doc.paragraphs = {{{{u"one\ntwo\r\nthree\u2029four\uFDD0five\uFDD1six", RunFormat{}}}}};
   QTextDocument qt;
   FillTextDocument(doc, qt);
   EXPECT_EQ(qt.blockCount(), 1);
   EXPECT_EQ(ToRichDocument(qt).paragraphs.size(), 1u);
+}
+
+// A long list goes in many paragraphs at a time: every style lands on its own text.
+TEST(RichTextBridge, LongDocumentRoundTripsAcrossInserts) {
+  RichDocument doc;
+  doc.fonts = {{0, u"Segoe UI"}};
+  for (int i = 1; i <= 6000; ++i) {
+    const Text n = FromQString(QString::number(i));
+    doc.paragraphs.push_back(
+        {{{n + u". ", Fmt(false, false, false, 0, 20)},
+          {u"NAME" + n + u" \u738b", Fmt(true, false, false, 0, 20)},
+          {u" (A). A title long enough to fill a line of the list, " + n + u". ",
+           Fmt(false, false, false, 0, 20)},
+          {u"Journal " + n, Fmt(false, true, false, 0, 20)},
+          {u". 12, 3; 2020, p1-9.", Fmt(false, false, false, 0, 20)}}});
+  }
+  QTextDocument qt;
+  FillTextDocument(doc, qt);
+  EXPECT_EQ(qt.blockCount(), 6000);
+  EXPECT_EQ(ToRichDocument(qt), doc);
 }
 
 TEST(RichTextBridge, TypedTextTakesTheDocumentDefaults) {
