@@ -43,15 +43,16 @@ InputKind DecideKind(std::string_view name, std::string_view start, const ReadOp
   return KindByContent(start, options.fallback);
 }
 
+// Messages that do not name the file get it as their detail.
 [[noreturn]] void ThrowWorded(const FileError& e, const std::string& path, InputKind kind) {
-  if (e.Errno() == EFBIG) throw Error("The specified file is too long.");
+  if (e.Errno() == EFBIG) throw Error("The specified file is too long.", FileDetail(path));
   if (kind == InputKind::BibTeX && e.Errno() == ENOENT) {
     // A missing folder and a missing file are told apart, as users expect.
     const auto parent = std::filesystem::path(AbsolutePath(path)).parent_path();
     std::error_code ec;
     if (!parent.empty() && !std::filesystem::is_directory(parent, ec))
-      throw Error("The specified path was not found");
-    throw Error("The specified file was not found");
+      throw Error("The specified path was not found", FileDetail(path));
+    throw Error("The specified file was not found", FileDetail(path));
   }
   throw e;
 }
@@ -59,8 +60,13 @@ InputKind DecideKind(std::string_view name, std::string_view start, const ReadOp
 ReadResult Parse(InputKind kind, Text&& text, EntryList& list) {
   ReadResult result;
   result.kind = kind;
-  result.count = kind == InputKind::BibTeX ? ParseBibTeX(text, list, &result.warnings)
-                                           : ParseRIS(std::move(text), list, &result.warnings);
+  try {
+    result.count = kind == InputKind::BibTeX ? ParseBibTeX(text, list, &result.warnings)
+                                             : ParseRIS(std::move(text), list, &result.warnings);
+  } catch (const Error&) {
+    list.Clear();  // a list too long to hold: nothing of it is kept
+    throw;
+  }
   return result;
 }
 
@@ -70,7 +76,9 @@ std::size_t TextCapacity(InputKind kind, std::size_t bytes) {
   return bytes + (kind == InputKind::Ris ? EntryList::StoreSlack(bytes) : 0);
 }
 
-[[noreturn]] void ThrowDecodeError() { throw Error(std::string(kDecodeErrorMessage)); }
+[[noreturn]] void ThrowDecodeError(const std::string& path, const Utf8Decoder& decoder) {
+  throw Error(std::string(kDecodeErrorMessage), FileDetail(path, decoder.ErrorOffset()));
+}
 
 }  // namespace
 
@@ -88,10 +96,10 @@ ReadResult LoadBibliography(const std::string& path, EntryList& list, const Read
     AdviseHugePages(text.data(), text.capacity() * sizeof(char16_t));
     Utf8Decoder decoder(text);
     while (got > 0) {
-      if (!decoder.Feed(std::string_view(block.data(), got))) ThrowDecodeError();
+      if (!decoder.Feed(std::string_view(block.data(), got))) ThrowDecodeError(path, decoder);
       got = file.Read(block.data(), block.size());
     }
-    if (!decoder.Finish()) ThrowDecodeError();
+    if (!decoder.Finish()) ThrowDecodeError(path, decoder);
     std::string().swap(block);
     return Parse(kind, std::move(text), list);
   } catch (const FileError& e) {

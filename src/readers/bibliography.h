@@ -35,11 +35,13 @@ struct ReadResult {
   std::vector<ReadWarning> warnings;
 };
 
-/// Empties `list` (first, so a failed read leaves it empty), reads the file at `path` and
-/// appends its entries. Throws Error with the message of the kind: for RIS `Cannot open file
-/// "<absolute path>". <reason>`; for BibTeX "The specified file was not found" or "The
-/// specified path was not found" when it is missing; for both "The specified file is too
-/// long." and the decoding message.
+/// Empties `list` (first, so a failed read leaves it empty), reads the file at `path` ("-":
+/// standard input, its kind by the option or the content) and appends its entries. Throws
+/// Error with the message of the kind: for RIS `Cannot open file "<absolute path>".
+/// <reason>`; for BibTeX "The specified file was not found" or "The specified path was not
+/// found" when it is missing; for both "The specified file is too long." and the decoding
+/// message. Messages that do not name the file have the detail `File "<absolute path>".`,
+/// the decoding message with `, byte offset N` (from 0) of the first ill-formed sequence.
 ReadResult LoadBibliography(const std::string& path, EntryList& list, const ReadOptions& options = {});
 
 /// The in-memory twin of LoadBibliography: `bytes` are the file's contents, `name` its name.
