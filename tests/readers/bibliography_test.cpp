@@ -53,14 +53,15 @@ class BibliographyFiles : public ::testing::Test {
     std::ofstream(Path(name), std::ios::binary) << bytes;
     return Path(name);
   }
-  // The message of a failed read, which must leave the list empty.
-  static std::string FailureOf(const std::string& path, const ReadOptions& options) {
+  // The message of a failed read, which must leave the list empty, and its detail.
+  static std::string FailureOf(const std::string& path, const ReadOptions& options, std::string* detail = nullptr) {
     EntryList list;
     list.Append().AddField(u"TY", u"JOUR");
     try {
       LoadBibliography(path, list, options);
     } catch (const Error& e) {
       EXPECT_EQ(list.Count(), 0u);
+      if (detail != nullptr) *detail = e.Detail();
       return e.what();
     }
     return "no error";
@@ -74,25 +75,31 @@ TEST_F(BibliographyFiles, FailuresAreWordedForTheKind) {
   { std::ofstream(Path("huge")); }
   fs::resize_file(Path("huge"), 2147483648ull);  // sparse: no disk is used
   const std::string notUtf8 = Write("latin1", "TY  - JOUR\nTI  - caf\xE9\n");
+  const auto named = [](const std::string& path) { return "File \"" + path + "\"."; };
   const struct {
     const char* label;
     std::string path;
     ReadOptions options;
-    std::string message;
+    std::string message, detail;
   } rows[] = {
       {"RIS missing", missing, {.kind = InputKind::Ris},
-       "Cannot open file \"" + missing + "\". No such file or directory"},
-      {"BibTeX missing", missing, {.kind = InputKind::BibTeX}, "The specified file was not found"},
-      {"BibTeX folder missing", Path("no/x.bib"), {.kind = InputKind::BibTeX}, "The specified path was not found"},
-      {"kind by extension without content", Path("gone.bib"), {}, "The specified file was not found"},
-      {"folder", folder, {.kind = InputKind::BibTeX}, "Cannot open file \"" + folder + "\". Is a directory"},
-      {"too long RIS", Path("huge"), {.kind = InputKind::Ris}, "The specified file is too long."},
-      {"too long BibTeX", Path("huge"), {.kind = InputKind::BibTeX}, "The specified file is too long."},
-      {"not UTF-8", notUtf8, {}, std::string(kDecodeErrorMessage)},
+       "Cannot open file \"" + missing + "\". No such file or directory", ""},
+      {"BibTeX missing", missing, {.kind = InputKind::BibTeX}, "The specified file was not found", named(missing)},
+      {"BibTeX folder missing", Path("no/x.bib"), {.kind = InputKind::BibTeX}, "The specified path was not found",
+       named(Path("no/x.bib"))},
+      {"kind by extension without content", Path("gone.bib"), {}, "The specified file was not found",
+       named(Path("gone.bib"))},
+      {"folder", folder, {.kind = InputKind::BibTeX}, "Cannot open file \"" + folder + "\". Is a directory", ""},
+      {"too long RIS", Path("huge"), {.kind = InputKind::Ris}, "The specified file is too long.", named(Path("huge"))},
+      {"too long BibTeX", Path("huge"), {.kind = InputKind::BibTeX}, "The specified file is too long.",
+       named(Path("huge"))},
+      {"not UTF-8", notUtf8, {}, std::string(kDecodeErrorMessage), "File \"" + notUtf8 + "\", byte offset 20."},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.label);
-    EXPECT_EQ(FailureOf(row.path, row.options), row.message);
+    std::string detail;
+    EXPECT_EQ(FailureOf(row.path, row.options, &detail), row.message);
+    EXPECT_EQ(detail, row.detail);
   }
 }
 
@@ -110,7 +117,9 @@ TEST_F(BibliographyFiles, BlockEdgesChangeNothing) {
 
     std::string broken = bytes;
     broken[3 + 17 + filler + 2] = 'x';  // the third byte of the four-byte sequence
-    EXPECT_EQ(FailureOf(Write("broken.ris", broken), {}), kDecodeErrorMessage);
+    std::string detail;
+    EXPECT_EQ(FailureOf(Write("broken.ris", broken), {}, &detail), kDecodeErrorMessage);
+    EXPECT_EQ(detail, "File \"" + Path("broken.ris") + "\", byte offset " + std::to_string(3 + 17 + filler) + ".");
   }
 }
 

@@ -82,6 +82,10 @@ TEST(RisReader, LineRules) {
       {"characters are UTF-16 code units", "TY  - JOUR\n\xF0\x9F\x98\x80  - x\n\xC3\xA9  - y\n",
        "TY=[JOUR] \xF0\x9F\x98\x80=[x \xC3\xA9  - y]\n"},
       {"no TY line at all", "\n\nAU  - Nobody\nsome text\nER  - \n", ""},
+      {"files joined keep their byte-order marks at line starts",
+       "\xEF\xBB\xBFTY  - JOUR\nER  - \n\xEF\xBB\xBFTY  - BOOK\r\n\xEF\xBB\xBFTI  - T\r\n\xEF\xBB\xBF\xEF\xBB\xBF" "AU  - x\n",
+       "TY=[JOUR] ER=[]\nTY=[BOOK] TI=[T \xEF\xBB\xBF" "AU  - x]\n"},
+      {"a mark inside a line stays", "TY  - JOUR\nTI  - a\xEF\xBB\xBF" "b\n", "TY=[JOUR] TI=[a\xEF\xBB\xBF" "b]\n"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.label);
