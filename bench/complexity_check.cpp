@@ -191,8 +191,8 @@ int main(int argc, char** argv) {
       const Run one = Measure(torvel, small, shape.from, to, out, 30, sizes[0]);
       Run eight;
       if (one.ok) {
-        // Linear work takes about 8 times as long; far more is cut short.
-        const auto limit = static_cast<unsigned>(std::max(5.0, 20 * kLarge / kSmall * one.seconds));
+        // Linear work takes about 8 times as long; far more is cut short, within a minute.
+        const auto limit = static_cast<unsigned>(std::clamp(20.0 * kLarge / kSmall * one.seconds, 5.0, 60.0));
         eight = Measure(torvel, large, shape.from, to, out, limit, sizes[1]);
       }
       const double perByte1 = one.seconds / static_cast<double>(sizes[0]);

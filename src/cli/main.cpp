@@ -51,15 +51,16 @@ std::vector<std::pair<std::string, InputKind>> ReadAll(const cli::Options& optio
   for (const std::string& file : options.files) {
     EntryList part;
     const ReadResult read = LoadBibliography(file, entries.Count() == 0 ? entries : part, {.kind = options.from});
+    const std::string name = file == kStandardStream ? "standard input" : file;
     if (!options.quiet) {
       for (const ReadWarning& w : read.warnings) {
-        std::cerr << "torvel: " << file;
+        std::cerr << "torvel: " << name;
         if (w.line > 0) std::cerr << ':' << w.line;
         std::cerr << ": warning: " << w.message << '\n';
       }
     }
     entries.AppendList(std::move(part));
-    if (read.count <= 0) empty.emplace_back(file, read.kind);
+    if (read.count <= 0) empty.emplace_back(name, read.kind);
   }
   return empty;
 }

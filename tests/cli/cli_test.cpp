@@ -121,6 +121,8 @@ TEST_F(CliTest, DashIsStandardInputAndStandardOutput) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, row.out);
   }
+  const auto cut = Run("--to text -", "TY  - JOUR\nTI  - Piped\n");
+  EXPECT_EQ(cut.err, "torvel: standard input:1: warning: the file ends inside this record: it has no \"ER\" line\n");
   const auto help = Run("--help");
   EXPECT_NE(help.out.find("- is standard input"), std::string::npos) << help.out;
   EXPECT_NE(help.out.find("- is standard output"), std::string::npos) << help.out;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -115,6 +116,41 @@ TEST_F(FileTest, FilesThatChangeSizeWhileReadFail) {
     });
     EXPECT_EQ(message, "Cannot read file \"" + path + "\". It changed size while it was read.");
   }
+}
+
+// A stream has no size to refuse it by: it is refused as it passes the limit, never read whole.
+TEST_F(FileTest, StreamsAreRefusedAsTheyPassTheLimit) {
+  const std::string fifo = Path("stream");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const auto oldPipe = std::signal(SIGPIPE, SIG_IGN);
+  auto writer = std::async(std::launch::async, [&] {
+    const int fd = ::open(fifo.c_str(), O_WRONLY);
+    const std::string block(1 << 20, '\0');
+    std::uint64_t sent = 0;
+    while (sent <= kMaxFileSize + block.size()) {
+      const ssize_t n = ::write(fd, block.data(), block.size());
+      if (n <= 0) break;
+      sent += static_cast<std::uint64_t>(n);
+    }
+    ::close(fd);
+  });
+  std::uint64_t got = 0;
+  int err = 0;
+  {
+    InputFile file(fifo);
+    EXPECT_FALSE(file.Size());
+    std::string buffer(1 << 18, '\0');
+    try {
+      for (std::size_t n; (n = file.Read(buffer.data(), buffer.size())) > 0;) got += n;
+    } catch (const FileError& e) {
+      err = e.Errno();
+    }
+  }
+  writer.get();
+  std::signal(SIGPIPE, oldPipe);
+  EXPECT_EQ(err, EFBIG);
+  EXPECT_LE(got, kMaxFileSize);
+  EXPECT_GT(got, kMaxFileSize - (1 << 18));
 }
 
 TEST_F(FileTest, DetailNamesTheFileAndWhereInIt) {
