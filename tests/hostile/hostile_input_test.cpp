@@ -74,8 +74,11 @@ constexpr std::size_t kMemoryFactor = 8;
 #endif
 #endif
 #if defined(__SANITIZE_ADDRESS__) || defined(TORVEL_UNDER_ASAN)
-// AddressSanitizer holds up to 256 MB of freed blocks back from reuse (its quarantine).
+// AddressSanitizer holds freed blocks back from reuse (its quarantine): here 64 MB of them,
+// which with their headers and red zones take up to four times that when the blocks are small
+// (millions of tiny entries). Its default of 256 MB would be 1 GB for those.
 constexpr std::size_t kMemorySlack = (64 + 256) * kMiB;
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=64"; }
 #else
 constexpr std::size_t kMemorySlack = 64 * kMiB;
 #endif
