@@ -4,6 +4,7 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <cwchar>
@@ -47,14 +48,18 @@ std::optional<Text> DecodeInLocale(const char* bytes, locale_t locale) {
 
 Text LocaleMonthAbbrev(int month) {
   const Text english = EnglishToday(2000, month, 1).monthAbbrev;
-  // The name of the LC_TIME locale as the environment gives it (LC_ALL, LC_TIME, LANG); its
-  // month names come in its own character set, which may differ from LC_CTYPE's.
-  const char* previous = setlocale(LC_TIME, nullptr);
-  const std::string keep = previous != nullptr ? previous : "C";
-  const char* chosen = setlocale(LC_TIME, "");
-  const std::string name = chosen != nullptr ? chosen : "C";
-  setlocale(LC_TIME, keep.c_str());
-  const locale_t locale = newlocale(LC_CTYPE_MASK | LC_TIME_MASK, name.c_str(), static_cast<locale_t>(nullptr));
+  // The LC_TIME locale as the environment names it (the first of LC_ALL, LC_TIME and LANG
+  // that is set); its month names come in its own character set, which may differ from
+  // LC_CTYPE's. Nothing global is changed.
+  const char* name = "C";
+  for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') {
+      name = value;
+      break;
+    }
+  }
+  const locale_t locale = newlocale(LC_CTYPE_MASK | LC_TIME_MASK, name, static_cast<locale_t>(nullptr));
   if (locale == static_cast<locale_t>(nullptr)) return english;
   const auto item = static_cast<nl_item>(ABMON_1 + month - 1);
   const std::optional<Text> decoded = DecodeInLocale(nl_langinfo_l(item, locale), locale);

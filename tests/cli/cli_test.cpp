@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -315,13 +316,24 @@ TEST(CliOptions, MonthNamesAreDecodedFromTheLocalesCharacterSet) {
     fs::remove_all(dir);
     GTEST_SKIP() << "localedef cannot make a Latin-1 locale here";
   }
-  ::setenv("LOCPATH", dir.c_str(), 1);
-  ::setenv("LC_ALL", "de_DE.ISO-8859-1", 1);
-  const Text march = cli::LocaleMonthAbbrev(3);
-  ::unsetenv("LC_ALL");
-  ::unsetenv("LOCPATH");
+  // In a child of its own: glibc keeps (and LeakSanitizer reports) the LOCPATH it was given.
+  int result[2];
+  ASSERT_EQ(::pipe(result), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::setenv("LOCPATH", dir.c_str(), 1);
+    ::setenv("LC_ALL", "de_DE.ISO-8859-1", 1);
+    const std::string march = test::U8(cli::LocaleMonthAbbrev(3));
+    ::_exit(::write(result[1], march.data(), march.size()) == static_cast<ssize_t>(march.size()) ? 0 : 1);
+  }
+  ::close(result[1]);
+  char buffer[64] = {};
+  const ssize_t n = ::read(result[0], buffer, sizeof buffer);
+  ::close(result[0]);
+  ::waitpid(pid, nullptr, 0);
   fs::remove_all(dir);
-  EXPECT_EQ(test::U8(march), "M\xC3\xA4r");
+  EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(std::max<ssize_t>(n, 0))), "M\xC3\xA4r");
   EXPECT_EQ(cli::LocaleMonthAbbrev(3), u"Mar");  // the C locale
 }
 
