@@ -49,6 +49,15 @@ void RtfDocumentSink::Grow(std::size_t units) {
 }
 
 void RtfDocumentSink::WriteText(TextView text) {
+  // A huge piece (a file of one long title) is taken in slices, so the paragraph buffer stays
+  // small and its bytes are handed on as they come.
+  constexpr std::size_t kSlice = std::size_t{1} << 16;
+  while (text.size() > kSlice) {
+    WriteText(text.substr(0, kSlice));
+    text.remove_prefix(kSlice);
+    EncodeParagraph();
+    buffer_.FlushIfFull();
+  }
   char16_t* d = Room(2 * text.size());  // every character escaped is two code units at most
   std::size_t i = 0;
   // Long pieces (titles) are copied run by run between the characters to escape; most pieces
@@ -76,10 +85,14 @@ void RtfDocumentSink::WriteBold(bool on) { WriteCode(on ? u"\\b " : u"\\b0 "); }
 
 void RtfDocumentSink::WriteItalic(bool on) { WriteCode(on ? u"\\i " : u"\\i0 "); }
 
-// The paragraph is escaped already; its characters become bytes in one pass.
-void RtfDocumentSink::WriteParagraphEnd() {
+// Every code unit becomes bytes by itself, so the paragraph may be encoded in any slices.
+void RtfDocumentSink::EncodeParagraph() {
   AppendRtfBytes(buffer_.Bytes(), TextView(paragraph_.get(), used_), RtfInput::Rtf);
   used_ = 0;
+}
+
+void RtfDocumentSink::WriteParagraphEnd() {
+  EncodeParagraph();
   buffer_.Bytes().append(kParagraphEnd);
   buffer_.FlushIfFull();
 }

@@ -32,6 +32,8 @@ class RtfDocumentSink final : public ReferenceSink {
     return paragraph_.get() + used_;
   }
   void Grow(std::size_t units);
+  /// Turns the escaped paragraph so far into bytes.
+  void EncodeParagraph();
   void WriteCode(TextView code);
   ByteBuffer& buffer_;
   // The paragraph as RTF text, turned into bytes once it ends. Written through a pointer:
