@@ -5,6 +5,9 @@
 #include <filesystem>
 
 #include "readers/bibtex_scanner.h"
+#include "readers/csl_json_reader.h"
+#include "readers/endnote_xml_reader.h"
+#include "readers/medline_reader.h"
 #include "readers/ris_reader.h"
 #include "text/file.h"
 #include "text/memory.h"
@@ -18,18 +21,39 @@ namespace {
 constexpr std::size_t kBlockBytes = std::size_t{1} << 18;
 
 std::optional<InputKind> KindByExtension(std::string_view name) {
-  const std::string ext = std::filesystem::path(name).extension().string();
-  if (SameTextAscii(FromUtf8(ext), u".ris")) return InputKind::Ris;
-  if (SameTextAscii(FromUtf8(ext), u".bib")) return InputKind::BibTeX;
+  const Text ext = FromUtf8(std::filesystem::path(name).extension().string());
+  for (const auto& [extension, kind] : {std::pair{u".ris", InputKind::Ris}, {u".bib", InputKind::BibTeX},
+                                        {u".json", InputKind::CslJson}, {u".nbib", InputKind::Medline},
+                                        {u".medline", InputKind::Medline}, {u".xml", InputKind::EndNoteXml}})
+    if (SameTextAscii(ext, extension)) return kind;
+  return std::nullopt;
+}
+
+std::string_view SkipBlanks(std::string_view bytes) {
+  while (!bytes.empty() && static_cast<unsigned char>(bytes.front()) <= 32) bytes.remove_prefix(1);
+  return bytes;
+}
+
+// A kind that the start of a file shows beyond doubt.
+std::optional<InputKind> ClearKindOf(std::string_view bytes) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  bytes = SkipBlanks(bytes);
+  if (bytes.starts_with('[') || bytes.starts_with('{')) {
+    // What JSON puts after an opening bracket; a list of numbers is no bibliography.
+    const std::string_view next = SkipBlanks(bytes.substr(1));
+    if (next.empty() || std::string_view("[]{}\"").find(next.front()) != std::string_view::npos)
+      return InputKind::CslJson;
+  }
+  if (bytes.starts_with("PMID-")) return InputKind::Medline;
+  if ((bytes.starts_with("<?xml") || bytes.starts_with("<xml>")) && bytes.find("<records>") != std::string_view::npos)
+    return InputKind::EndNoteXml;
   return std::nullopt;
 }
 
 InputKind KindByContent(std::string_view bytes, InputKind fallback) {
+  if (const auto kind = ClearKindOf(bytes)) return *kind;
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-  std::size_t i = 0;
-  while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) <= 32) ++i;
-  if (i == bytes.size()) return fallback;
-  return bytes[i] == '@' ? InputKind::BibTeX : fallback;
+  return SkipBlanks(bytes).starts_with('@') ? InputKind::BibTeX : fallback;
 }
 
 // The kind a name tells without the content: what open failures are worded by.
@@ -38,6 +62,7 @@ InputKind KindByName(std::string_view name, const ReadOptions& options) {
 }
 
 InputKind DecideKind(std::string_view name, std::string_view start, const ReadOptions& options) {
+  if (options.kind && options.contentOverridesKind) return ClearKindOf(start).value_or(*options.kind);
   if (options.kind) return *options.kind;
   if (const auto byName = KindByExtension(name)) return *byName;
   return KindByContent(start, options.fallback);
@@ -64,6 +89,43 @@ ReadResult Parse(InputKind kind, Text&& text, EntryList& list) {
   return result;
 }
 
+// Kinds whose parsers take the file's bytes whole rather than its decoded text.
+bool ReadAsBytes(InputKind kind) { return kind != InputKind::Ris && kind != InputKind::BibTeX; }
+
+ReadResult ParseBytes(InputKind kind, std::string& bytes, std::string_view name, EntryList& list) {
+  ReadResult result;
+  result.kind = kind;
+  if (kind == InputKind::CslJson) result.count = ParseCslJson(bytes, name, list, &result.warnings);
+  if (kind == InputKind::Medline) result.count = ReadMedline(bytes, list, &result.warnings);
+  if (kind == InputKind::EndNoteXml) result.count = ReadEndNoteXml(bytes, name, list, &result.warnings);
+  return result;
+}
+
+// The rest of `file` after its first block, with room after it for the JSON parser's padding.
+std::string ReadAllBytes(InputFile& file, std::string_view first) {
+  std::string bytes;
+  bytes.reserve((file.Size() ? static_cast<std::size_t>(*file.Size()) : first.size()) + kCslJsonPadding);
+  bytes.assign(first);
+  for (;;) {
+    const std::size_t at = bytes.size();
+    const std::size_t room = bytes.capacity() - at;
+    if (room <= kCslJsonPadding) {
+      // Full, or a pipe: a block more, and then the room it needs.
+      char more[4096];
+      const std::size_t n = file.Read(more, sizeof more);
+      if (n == 0) break;
+      bytes.reserve(2 * bytes.capacity());
+      bytes.append(more, n);
+      continue;
+    }
+    bytes.resize(at + room - kCslJsonPadding);
+    const std::size_t n = file.Read(bytes.data() + at, room - kCslJsonPadding);
+    bytes.resize(at + n);
+    if (n == 0) break;
+  }
+  return bytes;
+}
+
 // Room for the whole decoded text and, for RIS, whose values stay slices of it, the slack
 // the entry list adds after it.
 std::size_t TextCapacity(InputKind kind, std::size_t bytes) {
@@ -83,6 +145,11 @@ ReadResult LoadBibliography(const std::string& path, EntryList& list, const Read
     std::string block(kBlockBytes, '\0');
     std::size_t got = file.Read(block.data(), block.size());
     kind = DecideKind(path, std::string_view(block.data(), got), options);
+    if (ReadAsBytes(kind)) {
+      std::string bytes = ReadAllBytes(file, std::string_view(block.data(), got));
+      std::string().swap(block);
+      return ParseBytes(kind, bytes, path, list);
+    }
     Text text;
     text.reserve(TextCapacity(kind, file.Size() ? static_cast<std::size_t>(*file.Size()) : got));
     AdviseHugePages(text.data(), text.capacity() * sizeof(char16_t));
@@ -103,11 +170,32 @@ ReadResult ReadBibliography(std::string_view bytes, std::string_view name, Entry
                             const ReadOptions& options) {
   list.Clear();
   const InputKind kind = DecideKind(name, bytes, options);
+  if (ReadAsBytes(kind)) {
+    std::string copy;
+    copy.reserve(bytes.size() + kCslJsonPadding);
+    copy.assign(bytes);
+    return ParseBytes(kind, copy, name, list);
+  }
   return Parse(kind, DecodeUtf8OrThrow(bytes, TextCapacity(kind, bytes.size()) - bytes.size()), list);
 }
 
 std::string_view NoRecordsMessage(InputKind kind) {
-  return kind == InputKind::BibTeX ? "No BibTeX records were found." : "No RIS records were found.";
+  switch (kind) {
+    case InputKind::BibTeX: return "No BibTeX records were found.";
+    case InputKind::CslJson: return "No CSL-JSON records were found.";
+    case InputKind::Medline: return "No MEDLINE records were found.";
+    case InputKind::EndNoteXml: return "No EndNote XML records were found.";
+    case InputKind::Ris: break;
+  }
+  return "No RIS records were found.";
+}
+
+std::optional<InputKind> InputKindNamed(std::string_view name) {
+  for (const auto& [known, kind] : {std::pair{"ris", InputKind::Ris}, {"bibtex", InputKind::BibTeX},
+                                    {"csljson", InputKind::CslJson}, {"medline", InputKind::Medline},
+                                    {"endnotexml", InputKind::EndNoteXml}})
+    if (name == known) return kind;
+  return std::nullopt;
 }
 
 int LoadRIS(const std::string& fileName, EntryList& list) {

@@ -78,11 +78,17 @@ const unsigned char* Bytes(std::string_view s) { return reinterpret_cast<const u
 bool DecodeUtf8(std::string_view bytes, Text& out) {
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
   // Never more code units than bytes, so one allocation covers the whole file.
-  out.resize(bytes.size());
-  char16_t* d = out.data();
-  if (!DecodeInto(Bytes(bytes), Bytes(bytes) + bytes.size(), d)) return false;
+  out.clear();
+  return AppendDecodedUtf8(bytes, out);
+}
+
+bool AppendDecodedUtf8(std::string_view bytes, Text& out) {
+  const std::size_t at = out.size();
+  out.resize(at + bytes.size());
+  char16_t* d = out.data() + at;
+  const bool ok = DecodeInto(Bytes(bytes), Bytes(bytes) + bytes.size(), d);
   out.resize(static_cast<std::size_t>(d - out.data()));
-  return true;
+  return ok;
 }
 
 Text DecodeUtf8OrThrow(std::string_view bytes, std::size_t extraCapacity) {
@@ -94,11 +100,7 @@ Text DecodeUtf8OrThrow(std::string_view bytes, std::size_t extraCapacity) {
 }
 
 bool Utf8Decoder::DecodeComplete(std::string_view bytes) {
-  const std::size_t at = out_.size();
-  out_.resize(at + bytes.size());
-  char16_t* d = out_.data() + at;
-  const bool ok = DecodeInto(Bytes(bytes), Bytes(bytes) + bytes.size(), d);
-  out_.resize(static_cast<std::size_t>(d - out_.data()));
+  const bool ok = AppendDecodedUtf8(bytes, out_);
   if (ok && !bomChecked_ && out_.size() > start_) {
     // The byte-order mark is skipped once, at the very start, wherever the blocks split it.
     if (out_[start_] == 0xFEFF) out_.erase(start_, 1);

@@ -17,6 +17,10 @@ inline constexpr std::string_view kDecodeErrorMessage =
 /// surrogates, values above U+10FFFF, truncated or stray continuation bytes).
 bool DecodeUtf8(std::string_view bytes, Text& out);
 
+/// Appends `bytes` decoded strictly to `out`. Unlike DecodeUtf8 no byte-order mark is skipped:
+/// for values taken from inside a file. False on an ill-formed sequence, `out` then unspecified.
+bool AppendDecodedUtf8(std::string_view bytes, Text& out);
+
 /// DecodeUtf8, throwing Error(kDecodeErrorMessage) on ill-formed input. The result has room
 /// for `extraCapacity` more code units, so a reader can append to it without a copy.
 Text DecodeUtf8OrThrow(std::string_view bytes, std::size_t extraCapacity = 0);
