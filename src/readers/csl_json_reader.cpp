@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <optional>
 
 #include "readers/reader_support.h"
@@ -226,8 +227,9 @@ class CslJsonReader {
     if (type == json_type::object) {
       ondemand::value top = doc_.get_value();
       bool hasItems = false;
-      for (auto field : top.get_object()) {
-        const std::string_view key = field.unescaped_key();
+      for (auto result : top.get_object()) {
+        ondemand::field field = std::move(result);
+        const std::string_view key = KeyOf(field);
         ondemand::value value = field.value();
         if (key != "items" || hasItems) {
           Walk(value);
@@ -277,8 +279,9 @@ class CslJsonReader {
 
   void ReadItem(ondemand::value value) {
     item_.Clear();
-    for (auto field : value.get_object()) {
-      const std::string_view key = field.unescaped_key();
+    for (auto result : value.get_object()) {
+      ondemand::field field = std::move(result);
+      const std::string_view key = KeyOf(field);
       ondemand::value v = field.value();
       const Key* k = FindKey(key);
       if (k == nullptr) {
@@ -365,8 +368,9 @@ class CslJsonReader {
         continue;
       }
       Name& name = names.emplace_back();
-      for (auto field : v.get_object()) {
-        const std::string_view part = field.unescaped_key();
+      for (auto result : v.get_object()) {
+        ondemand::field field = std::move(result);
+        const std::string_view part = KeyOf(field);
         ondemand::value pv = field.value();
         std::string_view* slot = part == "family"                  ? &name.family
                                  : part == "given"                 ? &name.given
@@ -389,7 +393,7 @@ class CslJsonReader {
   void ReadDate(ondemand::value value, std::string_view key, DateParts& date, std::string_view& text) {
     const json_type type = value.type();
     if (type == json_type::string) {
-      text = value.get_string();
+      text = StringOf(value);
       date = detail::ParseLooseDate(text);
       return;
     }
@@ -400,8 +404,9 @@ class CslJsonReader {
       return;
     }
     bool hasParts = false;
-    for (auto field : value.get_object()) {
-      const std::string_view part = field.unescaped_key();
+    for (auto result : value.get_object()) {
+      ondemand::field field = std::move(result);
+      const std::string_view part = KeyOf(field);
       ondemand::value v = field.value();
       if (part == "date-parts" && !hasParts) {
         hasParts = ReadDateParts(v, key, date);
@@ -448,7 +453,7 @@ class CslJsonReader {
       if (type == json_type::number) {
         digits = NumberText(part);
       } else if (type == json_type::string) {
-        digits = part.get_string();
+        digits = StringOf(part);
       } else {
         shaped = false;
         Walk(part);
@@ -462,7 +467,7 @@ class CslJsonReader {
   // string of a list (Crossref writes titles so). Null is no value.
   std::optional<std::string_view> TextOf(ondemand::value value, std::string_view key, bool numberAllowed) {
     const json_type type = value.type();
-    if (type == json_type::string) return std::string_view(value.get_string());
+    if (type == json_type::string) return StringOf(value);
     if (type == json_type::number && numberAllowed) return NumberText(value);
     if (type == json_type::null) {
       Walk(value);
@@ -475,7 +480,7 @@ class CslJsonReader {
       for (auto element : value.get_array()) {
         ondemand::value v = element.value();
         if (!first && v.type() == json_type::string) {
-          first = std::string_view(v.get_string());
+          first = StringOf(v);
         } else {
           texts = texts && v.type() == json_type::string;
           Walk(v);
@@ -487,6 +492,25 @@ class CslJsonReader {
     Warn(value, "\"" + std::string(key) + "\" is " + Describe(type) + ", not text: left out");
     Walk(value);
     return std::nullopt;
+  }
+
+  // A string's text: a view of the file when it holds no escape, else unescaped (and so
+  // checked) by simdjson. Most strings have none, and copying them all would cost.
+  std::string_view StringOf(ondemand::value& value) {
+    const std::string_view token = value.raw_json_token();
+    const std::string_view inside = Unescaped(token.data() + 1, token.data() + token.size());
+    return inside.data() != nullptr ? inside : std::string_view(value.get_string());
+  }
+  std::string_view KeyOf(ondemand::field& field) {
+    const char* begin = field.key().raw();
+    const std::string_view inside = Unescaped(begin, text_.data() + text_.size());
+    return inside.data() != nullptr ? inside : std::string_view(field.unescaped_key());
+  }
+  // The text from `begin` to the closing quote when there is no backslash before it.
+  static std::string_view Unescaped(const char* begin, const char* end) {
+    const auto* quote = static_cast<const char*>(std::memchr(begin, '"', static_cast<std::size_t>(end - begin)));
+    if (quote == nullptr || std::memchr(begin, '\\', static_cast<std::size_t>(quote - begin)) != nullptr) return {};
+    return std::string_view(begin, static_cast<std::size_t>(quote - begin));
   }
 
   std::string_view NumberText(ondemand::value value) {
@@ -508,15 +532,16 @@ class CslJsonReader {
   void WalkInside(ondemand::value& value, json_type type) {
     switch (type) {
       case json_type::object:
-        for (auto field : value.get_object()) {
-          (void)std::string_view(field.unescaped_key());
+        for (auto result : value.get_object()) {
+          ondemand::field field = std::move(result);
+          KeyOf(field);
           Walk(field.value());
         }
         break;
       case json_type::array:
         for (auto element : value.get_array()) Walk(element.value());
         break;
-      case json_type::string: (void)std::string_view(value.get_string()); break;
+      case json_type::string: StringOf(value); break;
       case json_type::number: NumberText(value); break;
       case json_type::boolean:
       case json_type::null: {
@@ -556,7 +581,9 @@ class CslJsonReader {
 
 int ParseChecked(std::string_view text, std::size_t capacity, std::string_view name, EntryList& list,
                  std::vector<ReadWarning>* warnings) {
-  if (!detail::IsBlank(text)) CslJsonReader(text, name, list, warnings).Read(capacity);
+  if (detail::IsBlank(text)) return 0;
+  detail::ReserveStore(list, text.size());
+  CslJsonReader(text, name, list, warnings).Read(capacity);
   return static_cast<int>(list.Count());
 }
 

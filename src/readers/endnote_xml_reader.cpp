@@ -199,11 +199,8 @@ class EndNoteXmlReader {
         Fail("an end tag has no start tag", lt);
       }
       if (m.kind == Markup::kStartTag && m.name == "record") {
-        const std::size_t end = ElementEnd(m.end);
         AddSkeleton(kept, lt);
-        ReadRecord(lt, end == kNone ? text_.size() : end);
-        if (end == kNone) Fail("the text ends inside a <record>", text_.size());
-        pos = kept = end;
+        pos = kept = ReadRecord(lt, m.end);
         continue;
       }
       if (m.kind == Markup::kStartTag) ++depth;
@@ -349,11 +346,32 @@ class EndNoteXmlReader {
     }
   }
 
-  void ReadRecord(std::size_t begin, std::size_t end) {
-    const pugi::xml_parse_result result =
-        doc_.load_buffer(text_.data() + begin, end - begin, pugi::parse_default | pugi::parse_ws_pcdata_single,
-                         pugi::encoding_utf8);
-    if (!result) FailParse(result, begin + static_cast<std::size_t>(result.offset));
+  // Reads the record whose start tag spans `begin` to `contentAt`; returns where it ends. The
+  // first "</record>" after it is tried first: when the parser takes the text up to there as
+  // one element, that is the record, since a "</record>" inside a comment, a CDATA section,
+  // an attribute or a nested record would leave something open. Else the markup is followed
+  // to the end tag that closes the record.
+  std::size_t ReadRecord(std::size_t begin, std::size_t contentAt) {
+    constexpr std::string_view kEndTag = "</record>";
+    std::size_t end = text_.find(kEndTag, contentAt);
+    if (end == kNone || !Parse(begin, end + kEndTag.size())) {
+      end = ElementEnd(contentAt);
+      const pugi::xml_parse_result result = Parse(begin, end == kNone ? text_.size() : end);
+      if (!result) FailParse(result, begin + static_cast<std::size_t>(result.offset));
+      if (end == kNone) Fail("the text ends inside a <record>", text_.size());
+    } else {
+      end += kEndTag.size();
+    }
+    Map(begin);
+    return end;
+  }
+
+  pugi::xml_parse_result Parse(std::size_t begin, std::size_t end) {
+    return doc_.load_buffer(text_.data() + begin, end - begin, pugi::parse_default | pugi::parse_ws_pcdata_single,
+                            pugi::encoding_utf8);
+  }
+
+  void Map(std::size_t begin) {
     recordAt_ = begin;
     texts_.clear();
     for (auto& s : single_) s = {};
@@ -527,7 +545,9 @@ int ReadEndNoteXml(std::string_view bytes, std::string_view name, EntryList& lis
   list.Clear();
   std::string converted;
   const std::string_view text = Utf8Text(bytes, converted, name);
-  if (!detail::IsBlank(text)) EndNoteXmlReader(text, name, list, warnings).Read();
+  if (detail::IsBlank(text)) return 0;
+  detail::ReserveStore(list, text.size());
+  EndNoteXmlReader(text, name, list, warnings).Read();
   return static_cast<int>(list.Count());
 }
 

@@ -32,9 +32,22 @@ constexpr TagName kTags[] = {
     {"EN", kEdition},       {"ISBN", kIsbn},
 };
 
+// A tag of up to four characters as one number, so that finding it is a few comparisons.
+constexpr std::uint32_t Packed(std::string_view name) {
+  std::uint32_t n = 0;
+  for (std::size_t i = 0; i < name.size() && i < 4; ++i) n |= static_cast<std::uint32_t>(static_cast<unsigned char>(name[i])) << (8 * i);
+  return n;
+}
+
 Tag TagOf(std::string_view name) {
-  for (const auto& t : kTags)
-    if (t.name == name) return t.tag;
+  static constexpr auto kPacked = [] {
+    std::array<std::uint32_t, std::size(kTags)> packed{};
+    for (std::size_t i = 0; i < packed.size(); ++i) packed[i] = Packed(kTags[i].name);
+    return packed;
+  }();
+  const std::uint32_t n = Packed(name);
+  for (std::size_t i = 0; i < kPacked.size(); ++i)
+    if (kPacked[i] == n) return kTags[i].tag;
   return kOther;
 }
 
@@ -93,9 +106,10 @@ class MedlineReader {
           inRecord = true;
         }
         canContinue = inRecord;
-        if (inRecord && tag != kOther)
+        if (inRecord && tag != kOther) {
+          if (first_[tag] == kNoField) first_[tag] = fields_.size();
           fields_.push_back({tag, Trim(content.substr(5))});
-        else
+        } else
           canContinue = false;
         continue;
       }
@@ -109,6 +123,12 @@ class MedlineReader {
   }
 
  private:
+  static constexpr std::array<std::size_t, kTagCount> MakeNoFields() {
+    std::array<std::size_t, kTagCount> a{};
+    a.fill(std::size_t(-1));
+    return a;
+  }
+
   struct Field {
     Tag tag;
     std::string_view value;  ///< unless continued on later lines: then joined_'s part
@@ -145,11 +165,7 @@ class MedlineReader {
     return f.joinedAt == std::string::npos ? f.value : std::string_view(joined_).substr(f.joinedAt, f.joinedLength);
   }
 
-  std::string_view First(Tag tag) const {
-    for (std::size_t i = 0; i < fields_.size(); ++i)
-      if (fields_[i].tag == tag) return ValueOf(i);
-    return {};
-  }
+  std::string_view First(Tag tag) const { return first_[tag] == kNoField ? std::string_view() : ValueOf(first_[tag]); }
 
   bool Has(Tag tag) const { return !detail::IsBlank(First(tag)); }
 
@@ -252,6 +268,7 @@ class MedlineReader {
     writer_.Add(entry, u"AB", First(kAbstract));
     writer_.Add(entry, u"AN", First(kPmid));
     fields_.clear();
+    first_.fill(kNoField);
     joined_.clear();
   }
 
@@ -259,7 +276,9 @@ class MedlineReader {
   EntryList& list_;
   std::vector<ReadWarning>* warnings_;
   std::size_t nextLf_, nextCr_;
+  static constexpr std::size_t kNoField = std::size_t(-1);
   std::vector<Field> fields_;
+  std::array<std::size_t, kTagCount> first_ = MakeNoFields();
   std::string joined_;
   detail::FieldWriter writer_;
   std::string given_, url_;
@@ -269,6 +288,7 @@ class MedlineReader {
 
 int ReadMedline(std::string_view bytes, EntryList& list, std::vector<ReadWarning>* warnings) {
   list.Clear();
+  detail::ReserveStore(list, bytes.size());
   MedlineReader(detail::CheckedUtf8(bytes), list, warnings).Read();
   return static_cast<int>(list.Count());
 }

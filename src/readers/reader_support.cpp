@@ -181,6 +181,8 @@ void FieldWriter::AddDate(TRisEntry& entry, TextView tag, DateParts date, std::s
   entry.AddField(tag, text_);
 }
 
+void ReserveStore(EntryList& list, std::size_t bytes) { list.Reserve(bytes + 64, bytes / 32 + 16); }
+
 TextPosition PositionOf(std::string_view bytes, std::size_t offset) {
   offset = std::min(offset, bytes.size());
   TextPosition at;

@@ -46,6 +46,11 @@ class FieldWriter {
   Text text_, family_, given_;
 };
 
+/// Gives `list`, which must be empty, room for the entries of a file of `bytes` bytes: its
+/// values take at most about one code unit a byte and one field per 32 bytes. Room that stays
+/// untouched costs no memory.
+void ReserveStore(EntryList& list, std::size_t bytes);
+
 /// Line and column of a byte offset, both from 1; the column counts characters.
 struct TextPosition {
   std::size_t line = 1, column = 1;
