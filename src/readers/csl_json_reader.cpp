@@ -149,8 +149,8 @@ bool IsJsonNumber(std::string_view s) {
 }
 
 // Where a string goes wrong before parsing starts: the opening quote of a string never closed,
-// or a control character inside a string.
-std::size_t FindStringFault(std::string_view s) {
+// or else a control character inside a string.
+std::size_t FindStringFault(std::string_view s, bool unclosed) {
   bool inString = false;
   std::size_t open = 0;
   for (std::size_t i = 0; i < s.size(); ++i) {
@@ -164,7 +164,7 @@ std::size_t FindStringFault(std::string_view s) {
       ++i;
     } else if (c == '"') {
       inString = false;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
+    } else if (!unclosed && static_cast<unsigned char>(c) < 0x20) {
       return i;
     }
   }
@@ -200,7 +200,7 @@ class CslJsonReader {
       // Found before any value is read, so without a place: the strings tell it.
       const auto error = result.error();
       Fail(error, error == simdjson::UNCLOSED_STRING || error == simdjson::UNESCAPED_CHARS
-                      ? FindStringFault(text_)
+                      ? FindStringFault(text_, error == simdjson::UNCLOSED_STRING)
                       : 0);
     }
     doc_ = std::move(result.value_unsafe());
@@ -499,12 +499,17 @@ class CslJsonReader {
   std::string_view StringOf(ondemand::value& value) {
     const std::string_view token = value.raw_json_token();
     const std::string_view inside = Unescaped(token.data() + 1, token.data() + token.size());
-    return inside.data() != nullptr ? inside : std::string_view(value.get_string());
+    return inside.data() != nullptr ? inside : Checked(value.get_string(), token.data());
   }
   std::string_view KeyOf(ondemand::field& field) {
     const char* begin = field.key().raw();
     const std::string_view inside = Unescaped(begin, text_.data() + text_.size());
-    return inside.data() != nullptr ? inside : std::string_view(field.unescaped_key());
+    return inside.data() != nullptr ? inside : Checked(field.unescaped_key(), begin - 1);
+  }
+  // A string that simdjson unescaped, or the failure at its opening quote.
+  std::string_view Checked(simdjson::simdjson_result<std::string_view> result, const char* quote) {
+    if (result.error() != simdjson::SUCCESS) Fail(result.error(), Offset(quote));
+    return result.value_unsafe();
   }
   // The text from `begin` to the closing quote when there is no backslash before it.
   static std::string_view Unescaped(const char* begin, const char* end) {
