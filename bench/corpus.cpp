@@ -308,20 +308,20 @@ std::size_t Width(string_view s) {
   return n;
 }
 
-// Greedy word wrap at 70 columns; every line after the first starts with `indent`.
-std::string Wrapped(const Record& r, const std::string& text, string_view indent) {
-  if (!r.wrap) return text;
+// Greedy word wrap: no line passes `columns` unless one word does; each line starts at column
+// `base` (what precedes the text), every line after the first with `indent`.
+std::string WrapWords(string_view text, std::size_t columns, string_view indent, std::size_t base) {
   std::string out;
-  std::size_t lineWidth = 0, start = 0;
+  std::size_t lineWidth = base, start = 0;
   while (start < text.size()) {
     auto end = text.find(' ', start);
-    if (end == std::string::npos) end = text.size();
-    const string_view word(text.data() + start, end - start);
-    if (lineWidth > 0 && lineWidth + 1 + Width(word) > 70) {
+    if (end == string_view::npos) end = text.size();
+    const string_view word = text.substr(start, end - start);
+    if (lineWidth > base && lineWidth + 1 + Width(word) > columns) {
       out += '\n';
       out += indent;
-      lineWidth = 0;
-    } else if (lineWidth > 0) {
+      lineWidth = base;
+    } else if (lineWidth > base) {
       out += ' ';
       ++lineWidth;
     }
@@ -330,6 +330,11 @@ std::string Wrapped(const Record& r, const std::string& text, string_view indent
     start = end + 1;
   }
   return out;
+}
+
+// Wrapped at 70 columns when the record says so.
+std::string Wrapped(const Record& r, const std::string& text, string_view indent) {
+  return r.wrap ? WrapWords(text, 70, indent, 0) : text;
 }
 
 void AddLine(std::string& out, string_view tag, string_view value) {
@@ -535,22 +540,7 @@ void AddMedline(std::string& out, string_view tag, string_view value) {
   out += tag;
   out.append(4 - tag.size(), ' ');
   out += "- ";
-  std::size_t width = 6, start = 0;
-  while (start < value.size()) {
-    auto end = value.find(' ', start);
-    if (end == string_view::npos) end = value.size();
-    const string_view word = value.substr(start, end - start);
-    if (width > 6 && width + 1 + Width(word) > 80) {
-      out += "\n      ";
-      width = 6;
-    } else if (width > 6) {
-      out += ' ';
-      ++width;
-    }
-    out += word;
-    width += Width(word);
-    start = end + 1;
-  }
+  out += WrapWords(value, 80, "      ", 6);
   out += '\n';
 }
 
@@ -560,7 +550,6 @@ std::string Initials(string_view given) {
     if ((i == 0 || given[i - 1] == ' ' || given[i - 1] == '-') && given[i] >= 'A' && given[i] <= 'Z') out += given[i];
   return out;
 }
-
 void AppendMedline(std::string& out, const Record& r) {
   const string_view ty = kTypes[r.type];
   const bool book = ty == "BOOK" || ty == "CHAP";

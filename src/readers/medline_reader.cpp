@@ -88,7 +88,9 @@ bool IsSuffix(std::string_view word) {
 class MedlineReader {
  public:
   MedlineReader(std::string_view text, EntryList& list, std::vector<ReadWarning>* warnings)
-      : text_(text), list_(list), warnings_(warnings), nextLf_(Find('\n', 0)), nextCr_(Find('\r', 0)) {}
+      : text_(text), list_(list), warnings_(warnings), nextLf_(Find('\n', 0)), nextCr_(Find('\r', 0)) {
+    first_.fill(kNoField);
+  }
 
   void Read() {
     std::size_t pos = 0, line = 0;
@@ -105,30 +107,24 @@ class MedlineReader {
           if (inRecord) Build();
           inRecord = true;
         }
-        canContinue = inRecord;
-        if (inRecord && tag != kOther) {
+        // The continuations of a field that the mapping does not read go with it.
+        canContinue = inRecord && tag != kOther;
+        if (canContinue) {
           if (first_[tag] == kNoField) first_[tag] = fields_.size();
           fields_.push_back({tag, Trim(content.substr(5))});
-        } else
-          canContinue = false;
+        }
         continue;
       }
       const std::string_view more = Trim(content);
       if (more.empty() || !inRecord) continue;
       if (!content.starts_with("      ") && warnings_ != nullptr)
         warnings_->push_back({line, "a line that is neither \"TAG - value\" nor indented: read as more of the value before"});
-      if (canContinue && !fields_.empty()) Continue(more);
+      if (canContinue) Continue(more);
     }
     if (inRecord) Build();
   }
 
  private:
-  static constexpr std::array<std::size_t, kTagCount> MakeNoFields() {
-    std::array<std::size_t, kTagCount> a{};
-    a.fill(std::size_t(-1));
-    return a;
-  }
-
   struct Field {
     Tag tag;
     std::string_view value;  ///< unless continued on later lines: then joined_'s part
@@ -278,7 +274,7 @@ class MedlineReader {
   std::size_t nextLf_, nextCr_;
   static constexpr std::size_t kNoField = std::size_t(-1);
   std::vector<Field> fields_;
-  std::array<std::size_t, kTagCount> first_ = MakeNoFields();
+  std::array<std::size_t, kTagCount> first_;  ///< each tag's first field in fields_
   std::string joined_;
   detail::FieldWriter writer_;
   std::string given_, url_;

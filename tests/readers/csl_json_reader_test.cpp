@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "entry_dump.h"
+#include "reader_test_support.h"
 #include "text/error.h"
 #include "text/utf8.h"
 
@@ -195,28 +195,18 @@ TEST(CslJsonReader, RefusesTextThatIsNotJson) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.label);
-    EntryList list;
-    list.Append().AddField(u"TY", u"JOUR");
-    try {
-      ReadCslJson(row.json, "refs.json", list);
-      ADD_FAILURE() << "no error";
-    } catch (const Error& e) {
-      EXPECT_EQ(e.what(), "\"refs.json\" is not valid JSON: " + row.message + ".");
-      EXPECT_EQ(e.Detail().rfind("refs.json:", 0), 0u);
-      EXPECT_EQ(list.Count(), 0u);
-    }
+    EXPECT_EQ(test::FailureOf([&](EntryList& list) { ReadCslJson(row.json, "refs.json", list); }),
+              "\"refs.json\" is not valid JSON: " + row.message + ".");
   }
-}
-
-TEST(CslJsonReader, RefusesIllFormedUtf8) {
-  EntryList list;
   try {
-    ReadCslJson("[{\"title\": \"caf\xE9\"}]", "refs.json", list);
+    EntryList list;
+    ReadCslJson("[\n  {\"title\": }]", "dir/refs.json", list);
     ADD_FAILURE() << "no error";
   } catch (const Error& e) {
-    EXPECT_EQ(e.what(), kDecodeErrorMessage);
+    EXPECT_EQ(e.Detail(), "dir/refs.json:2:13");
   }
-  EXPECT_EQ(list.Count(), 0u);
+  EXPECT_EQ(test::FailureOf([](EntryList& list) { ReadCslJson("[{\"title\": \"caf\xE9\"}]", "refs.json", list); }),
+            kDecodeErrorMessage);
 }
 
 // Files read whole hand their bytes over with room after them; bytes without that room are

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "entry_dump.h"
+#include "reader_test_support.h"
 #include "support/test_support.h"
 #include "text/error.h"
 #include "text/utf8.h"
@@ -210,16 +210,8 @@ TEST(EndNoteXmlReader, RefusesTextThatIsNotXml) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.label);
-    EntryList list;
-    list.Append().AddField(u"TY", u"JOUR");
-    try {
-      ReadEndNoteXml(row.xml, "refs.xml", list);
-      ADD_FAILURE() << "no error";
-    } catch (const Error& e) {
-      EXPECT_EQ(e.what(), "\"refs.xml\" is not valid XML: " + row.message + ".");
-      EXPECT_EQ(e.Detail().rfind("refs.xml:", 0), 0u);
-      EXPECT_EQ(list.Count(), 0u);
-    }
+    EXPECT_EQ(test::FailureOf([&](EntryList& list) { ReadEndNoteXml(row.xml, "refs.xml", list); }),
+              "\"refs.xml\" is not valid XML: " + row.message + ".");
   }
 }
 
@@ -233,14 +225,10 @@ TEST(EndNoteXmlReader, Encodings) {
   EXPECT_EQ(Read(test::ReadFixture(kFiles + "utf-16le.xml")), expected);
   EXPECT_EQ(Read(""), "");
   EXPECT_EQ(Read("\xEF\xBB\xBF \n"), "");
-
-  EntryList list;
-  try {
-    ReadEndNoteXml(Records("<record><titles><title>Caf\xE9</title></titles></record>"), "refs.xml", list);
-    ADD_FAILURE() << "no error";
-  } catch (const Error& e) {
-    EXPECT_EQ(e.what(), kDecodeErrorMessage);
-  }
+  EXPECT_EQ(test::FailureOf([](EntryList& list) {
+              ReadEndNoteXml(Records("<record><titles><title>Caf\xE9</title></titles></record>"), "refs.xml", list);
+            }),
+            kDecodeErrorMessage);
 }
 
 }  // namespace

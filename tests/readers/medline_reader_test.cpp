@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "entry_dump.h"
+#include "reader_test_support.h"
 #include "text/error.h"
 #include "text/utf8.h"
 
@@ -107,19 +107,8 @@ TEST(MedlineReader, WarnsAboutLinesOfNoKnownShape) {
 }
 
 TEST(MedlineReader, RefusesIllFormedUtf8) {
-  EntryList list;
-  list.Append().AddField(u"TY", u"JOUR");
-  EXPECT_THROW(
-      {
-        try {
-          ReadMedline("PMID- 1\nTI  - caf\xE9\n", list);
-        } catch (const Error& e) {
-          EXPECT_EQ(e.what(), kDecodeErrorMessage);
-          throw;
-        }
-      },
-      Error);
-  EXPECT_EQ(list.Count(), 0u);
+  EXPECT_EQ(test::FailureOf([](EntryList& list) { ReadMedline("PMID- 1\nTI  - caf\xE9\n", list); }),
+            kDecodeErrorMessage);
 }
 
 }  // namespace

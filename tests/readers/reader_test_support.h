@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Entries as text that a test can compare at a glance.
+// What the reader tests share: entries as text to compare at a glance, and failed reads.
+
+#include <gtest/gtest.h>
 
 #include <string>
 
 #include "records/entry.h"
 #include "support/test_support.h"
+#include "text/error.h"
 
 namespace torvel::test {
 
@@ -21,6 +24,21 @@ inline std::string Dump(const EntryList& list) {
     out += line + "\n";
   }
   return out;
+}
+
+/// The message of `read(list)` on a list that holds an earlier entry, which a failure must
+/// leave empty; "no error" when it does not fail.
+template <class Read>
+std::string FailureOf(Read read) {
+  EntryList list;
+  list.Append().AddField(u"TY", u"JOUR");
+  try {
+    read(list);
+  } catch (const Error& e) {
+    EXPECT_EQ(list.Count(), 0u);
+    return e.what();
+  }
+  return "no error";
 }
 
 }  // namespace torvel::test
