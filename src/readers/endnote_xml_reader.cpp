@@ -43,6 +43,15 @@ std::string_view DeclaredEncoding(std::string_view bytes) {
   return close == kNone ? std::string_view() : decl.substr(at + 1, close - at - 1);
 }
 
+// XML's shape of an encoding name: a letter, then letters, digits, ".", "_" and "-".
+bool IsEncodingName(std::string_view s) {
+  const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  if (s.empty() || s.size() > 64 || !letter(s[0])) return false;
+  return std::all_of(s.begin(), s.end(), [&](char c) {
+    return letter(c) || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
+  });
+}
+
 struct ConverterCloser {
   void operator()(UConverter* c) const { ucnv_close(c); }
 };
@@ -76,6 +85,7 @@ std::string_view Utf8Text(std::string_view bytes, std::string& converted, std::s
   } else {
     const std::string_view declared = DeclaredEncoding(bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes);
     if (declared.empty() || SameAscii(declared, "UTF-8") || SameAscii(declared, "UTF8")) return detail::CheckedUtf8(bytes);
+    if (!IsEncodingName(declared)) detail::ThrowSyntaxError("XML", name, "the declared encoding is malformed", {});
     encoding = declared;
   }
   converted = ConvertToUtf8(bytes, encoding, name);

@@ -207,6 +207,8 @@ TEST(EndNoteXmlReader, RefusesTextThatIsNotXml) {
        "a character reference names no character (line 1, column 15)"},
       {"an unknown encoding", "<?xml version=\"1.0\" encoding=\"x-unknown\"?><xml/>",
        "its declaration names the encoding \"x-unknown\", which is not known (line 1, column 1)"},
+      {"a malformed encoding name", std::string("<?xml version=\"1.0\" encoding=\"win\n\0\"?><xml/>", 44),
+       "the declared encoding is malformed (line 1, column 1)"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.label);
