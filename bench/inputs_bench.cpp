@@ -43,11 +43,10 @@ void Measure(benchmark::State& state, Kind kind, Read read) {
 // they are not copied (the copy is made once, outside the timing).
 void BM_ReadCslJson(benchmark::State& state) {
   const std::string& corpus = Corpus(Kind::CslJson, static_cast<int>(state.range(0)));
-  std::string bytes;
-  bytes.reserve(corpus.size() + torvel::kCslJsonPadding);
-  bytes = corpus;
+  std::string padded = corpus;
+  padded.resize(corpus.size() + torvel::kCslJsonPadding);
   Measure(state, Kind::CslJson, [&](const std::string&, torvel::EntryList& list) {
-    return torvel::ParseCslJson(bytes, "bench.json", list);
+    return torvel::ParseCslJson(std::string_view(padded.data(), corpus.size()), "bench.json", list);
   });
 }
 BENCHMARK(BM_ReadCslJson)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMillisecond);

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "readers/bibliography.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include "readers/bibtex_scanner.h"
 #include "readers/csl_json_reader.h"
@@ -92,7 +95,8 @@ ReadResult Parse(InputKind kind, Text&& text, EntryList& list) {
 // Kinds whose parsers take the file's bytes whole rather than its decoded text.
 bool ReadAsBytes(InputKind kind) { return kind != InputKind::Ris && kind != InputKind::BibTeX; }
 
-ReadResult ParseBytes(InputKind kind, std::string& bytes, std::string_view name, EntryList& list) {
+// `bytes` are followed by kCslJsonPadding bytes that may be read.
+ReadResult ParseBytes(InputKind kind, std::string_view bytes, std::string_view name, EntryList& list) {
   ReadResult result;
   result.kind = kind;
   if (kind == InputKind::CslJson) result.count = ParseCslJson(bytes, name, list, &result.warnings);
@@ -101,27 +105,42 @@ ReadResult ParseBytes(InputKind kind, std::string& bytes, std::string_view name,
   return result;
 }
 
-// The rest of `file` after its first block, with room after it for the JSON parser's padding.
-std::string ReadAllBytes(InputFile& file, std::string_view first) {
-  std::string bytes;
-  bytes.reserve((file.Size() ? static_cast<std::size_t>(*file.Size()) : first.size()) + kCslJsonPadding);
-  bytes.assign(first);
+// A file's bytes, read whole into memory that is not cleared first (every byte of it is read
+// into), with kCslJsonPadding bytes after them.
+struct FileBytes {
+  std::unique_ptr<char[]> data;
+  std::size_t size = 0, capacity = 0;
+  void Grow(std::size_t newCapacity) {
+    std::unique_ptr<char[]> bigger(new char[newCapacity]);
+    AdviseHugePages(bigger.get(), newCapacity);
+    if (size > 0) std::memcpy(bigger.get(), data.get(), size);
+    data = std::move(bigger);
+    capacity = newCapacity;
+  }
+};
+
+// The rest of `file` after its first block `first`.
+FileBytes ReadAllBytes(InputFile& file, std::string_view first) {
+  FileBytes bytes;
+  bytes.Grow(std::max<std::size_t>(first.size(), file.Size() ? static_cast<std::size_t>(*file.Size()) : 0) +
+             kCslJsonPadding);
+  std::memcpy(bytes.data.get(), first.data(), first.size());
+  bytes.size = first.size();
   for (;;) {
-    const std::size_t at = bytes.size();
-    const std::size_t room = bytes.capacity() - at;
-    if (room <= kCslJsonPadding) {
-      // Full, or a pipe: a block more, and then the room it needs.
+    const std::size_t room = bytes.capacity - kCslJsonPadding - bytes.size;
+    if (room == 0) {
+      // Full: at the end of a regular file, or more is coming down a pipe.
       char more[4096];
       const std::size_t n = file.Read(more, sizeof more);
       if (n == 0) break;
-      bytes.reserve(2 * bytes.capacity());
-      bytes.append(more, n);
+      bytes.Grow(2 * bytes.capacity + n);
+      std::memcpy(bytes.data.get() + bytes.size, more, n);
+      bytes.size += n;
       continue;
     }
-    bytes.resize(at + room - kCslJsonPadding);
-    const std::size_t n = file.Read(bytes.data() + at, room - kCslJsonPadding);
-    bytes.resize(at + n);
+    const std::size_t n = file.Read(bytes.data.get() + bytes.size, room);
     if (n == 0) break;
+    bytes.size += n;
   }
   return bytes;
 }
@@ -146,9 +165,9 @@ ReadResult LoadBibliography(const std::string& path, EntryList& list, const Read
     std::size_t got = file.Read(block.data(), block.size());
     kind = DecideKind(path, std::string_view(block.data(), got), options);
     if (ReadAsBytes(kind)) {
-      std::string bytes = ReadAllBytes(file, std::string_view(block.data(), got));
+      const FileBytes bytes = ReadAllBytes(file, std::string_view(block.data(), got));
       std::string().swap(block);
-      return ParseBytes(kind, bytes, path, list);
+      return ParseBytes(kind, std::string_view(bytes.data.get(), bytes.size), path, list);
     }
     Text text;
     text.reserve(TextCapacity(kind, file.Size() ? static_cast<std::size_t>(*file.Size()) : got));
@@ -174,7 +193,8 @@ ReadResult ReadBibliography(std::string_view bytes, std::string_view name, Entry
     std::string copy;
     copy.reserve(bytes.size() + kCslJsonPadding);
     copy.assign(bytes);
-    return ParseBytes(kind, copy, name, list);
+    copy.resize(bytes.size() + kCslJsonPadding);
+    return ParseBytes(kind, std::string_view(copy.data(), bytes.size()), name, list);
   }
   return Parse(kind, DecodeUtf8OrThrow(bytes, TextCapacity(kind, bytes.size()) - bytes.size()), list);
 }

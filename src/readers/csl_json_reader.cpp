@@ -584,29 +584,23 @@ class CslJsonReader {
   std::string family_, given_;
 };
 
-int ParseChecked(std::string_view text, std::size_t capacity, std::string_view name, EntryList& list,
-                 std::vector<ReadWarning>* warnings) {
-  if (detail::IsBlank(text)) return 0;
-  detail::ReserveStore(list, text.size());
-  CslJsonReader(text, name, list, warnings).Read(capacity);
-  return static_cast<int>(list.Count());
-}
-
 }  // namespace
 
 int ReadCslJson(std::string_view bytes, std::string_view name, EntryList& list, std::vector<ReadWarning>* warnings) {
   std::string padded;
   padded.reserve(bytes.size() + kCslJsonPadding);
   padded.assign(bytes);
-  return ParseCslJson(padded, name, list, warnings);
+  padded.resize(bytes.size() + kCslJsonPadding);
+  return ParseCslJson(std::string_view(padded.data(), bytes.size()), name, list, warnings);
 }
 
-int ParseCslJson(std::string& bytes, std::string_view name, EntryList& list, std::vector<ReadWarning>* warnings) {
+int ParseCslJson(std::string_view bytes, std::string_view name, EntryList& list, std::vector<ReadWarning>* warnings) {
   list.Clear();
-  if (bytes.capacity() < bytes.size() + kCslJsonPadding) bytes.reserve(bytes.size() + kCslJsonPadding);
   const std::string_view text = detail::CheckedUtf8(bytes);
-  const std::size_t skipped = bytes.size() - text.size();
-  return ParseChecked(text, bytes.capacity() - skipped, name, list, warnings);
+  if (detail::IsBlank(text)) return 0;
+  detail::ReserveStore(list, text.size());
+  CslJsonReader(text, name, list, warnings).Read(text.size() + kCslJsonPadding);
+  return static_cast<int>(list.Count());
 }
 
 }  // namespace torvel

@@ -11,7 +11,8 @@
 
 namespace torvel {
 
-/// Spare bytes that ParseCslJson wants after the text, so that a file read whole is not copied.
+/// Bytes past the end of the text that ParseCslJson may read (whatever they hold): with them
+/// a file read whole is parsed where it lies.
 inline constexpr std::size_t kCslJsonPadding = 64;
 
 /// Empties `list` and appends one entry per item of the CSL-JSON `bytes` (UTF-8, a byte-order
@@ -22,9 +23,8 @@ inline constexpr std::size_t kCslJsonPadding = 64;
 int ReadCslJson(std::string_view bytes, std::string_view name, EntryList& list,
                 std::vector<ReadWarning>* warnings = nullptr);
 
-/// ReadCslJson on `bytes`, whose capacity it grows to kCslJsonPadding past their end unless it
-/// is there already.
-int ParseCslJson(std::string& bytes, std::string_view name, EntryList& list,
+/// ReadCslJson on `bytes` that are followed in memory by kCslJsonPadding bytes it may read.
+int ParseCslJson(std::string_view bytes, std::string_view name, EntryList& list,
                  std::vector<ReadWarning>* warnings = nullptr);
 
 }  // namespace torvel

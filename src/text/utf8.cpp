@@ -73,23 +73,24 @@ bool DecodeInto(const unsigned char* p, const unsigned char* end, char16_t*& d) 
 
 const unsigned char* Bytes(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 
-}  // namespace
-
-bool DecodeUtf8(std::string_view bytes, Text& out) {
-  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+// Decodes `bytes` into `out` from position `at` on, replacing what stood there.
+bool DecodeAt(std::string_view bytes, Text& out, std::size_t at) {
   // Never more code units than bytes, so one allocation covers the whole file.
-  out.clear();
-  return AppendDecodedUtf8(bytes, out);
-}
-
-bool AppendDecodedUtf8(std::string_view bytes, Text& out) {
-  const std::size_t at = out.size();
   out.resize(at + bytes.size());
   char16_t* d = out.data() + at;
   const bool ok = DecodeInto(Bytes(bytes), Bytes(bytes) + bytes.size(), d);
   out.resize(static_cast<std::size_t>(d - out.data()));
   return ok;
 }
+
+}  // namespace
+
+bool DecodeUtf8(std::string_view bytes, Text& out) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  return DecodeAt(bytes, out, 0);
+}
+
+bool AppendDecodedUtf8(std::string_view bytes, Text& out) { return DecodeAt(bytes, out, out.size()); }
 
 Text DecodeUtf8OrThrow(std::string_view bytes, std::size_t extraCapacity) {
   Text out;

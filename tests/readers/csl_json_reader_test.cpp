@@ -209,20 +209,16 @@ TEST(CslJsonReader, RefusesTextThatIsNotJson) {
             kDecodeErrorMessage);
 }
 
-// Files read whole hand their bytes over with room after them; bytes without that room are
-// given it, and both read alike.
-TEST(CslJsonReader, ParsesBytesWithOrWithoutRoomAfterThem) {
+// Files read whole are parsed where they lie, whatever the bytes after them hold.
+TEST(CslJsonReader, ParsesBytesWhereTheyLie) {
   const std::string json = R"([{"title": "T", "page": "1-2"}])";
-  std::string tight = json;
-  tight.shrink_to_fit();
-  EntryList a, b;
-  EXPECT_EQ(ParseCslJson(tight, "a.json", a), 1);
-  EXPECT_EQ(Dump(a), Read(json));
-  std::string roomy;
-  roomy.reserve(json.size() + kCslJsonPadding);
-  roomy = json;
-  EXPECT_EQ(ParseCslJson(roomy, "b.json", b), 1);
-  EXPECT_EQ(Dump(b), Read(json));
+  for (const char after : {'\0', '"', ']', '\\'}) {
+    SCOPED_TRACE(after);
+    std::string padded = json + std::string(kCslJsonPadding, after);
+    EntryList list;
+    EXPECT_EQ(ParseCslJson(std::string_view(padded.data(), json.size()), "a.json", list), 1);
+    EXPECT_EQ(Dump(list), Read(json));
+  }
 }
 
 }  // namespace
