@@ -229,7 +229,6 @@ class EndNoteXmlReader {
     const void* hit = std::memchr(text_.data() + pos, c, text_.size() - pos);
     return hit == nullptr ? kNone : static_cast<std::size_t>(static_cast<const char*>(hit) - text_.data());
   }
-  std::size_t FindText(std::string_view s, std::size_t pos) const { return text_.find(s, pos); }
 
   void CheckOutsideText(std::size_t from, std::size_t to) {
     const std::string_view between = text_.substr(from, to == kNone ? kNone : to - from);
@@ -284,7 +283,7 @@ class EndNoteXmlReader {
         i = Find(c, i + 1);
         if (i == kNone) return kNone;
       } else if (c == '<' && text_.substr(i).starts_with("<!--")) {
-        i = FindText("-->", i + 4);
+        i = text_.find("-->", i + 4);
         if (i == kNone) return kNone;
         i += 2;
       } else if (c == '[') {
