@@ -21,6 +21,19 @@ inline void Check(bool ok, const char* what) {
   std::abort();
 }
 
+/// Calls f(line) for every line of `text` (a string or a text view), each ended by CR LF, LF
+/// or CR as the readers end them; a line end at the very end makes no further line.
+template <class View, class F>
+void ForEachLine(View text, F f) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = start;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    f(text.substr(start, end - start));
+    start = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
+  }
+}
+
 /// Runs `read` over a list that still holds an earlier read. It may fail only with the
 /// decoding message, on ill-formed UTF-8 unless `otherEncodings`, or, when `language` is
 /// given, with the message of a file named "fuzz" that is not valid `language`; a failure

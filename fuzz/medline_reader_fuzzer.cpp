@@ -15,14 +15,10 @@ namespace {
 // "PMID-" at the start of a line, then a blank or the line's end; lines end at CR LF, LF or CR.
 std::size_t CountRecordLines(std::string_view text) {
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  std::size_t count = 0, start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = text.substr(start, end - start);
+  std::size_t count = 0;
+  torvel::fuzz::ForEachLine(text, [&](std::string_view line) {
     if (line.starts_with("PMID-") && (line.size() == 5 || line[5] == ' ')) ++count;
-    start = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
-  }
+  });
   return count;
 }
 
