@@ -103,21 +103,24 @@ int RunCommand(const cli::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"Formats RIS or BibTeX bibliographies as one numbered TORVEL reference list.\n"
+  CLI::App app{"Formats bibliographies (RIS, BibTeX, CSL-JSON, MEDLINE or EndNote XML) as one numbered\n"
+               "TORVEL reference list.\n"
                "Writes RTF to standard output unless -o is given.",
                "torvel"};
   cli::Options options;
   std::string to = "rtf", from, today;
   app.add_option("FILE", options.files,
-                 "the RIS (.ris) or BibTeX (.bib) files to read, numbered on across them; - is standard input")
+                 "the RIS (.ris), BibTeX (.bib), CSL-JSON (.json), MEDLINE (.nbib, .medline) or EndNote XML "
+                 "(.xml) files to read, numbered on across them; - is standard input")
       ->required();
   app.add_option("-o,--output", options.outFile,
                  "write to OUT (a file is replaced only when complete) instead of standard output; - is standard output")
       ->type_name("OUT");
   app.add_option("--to", to, "output: rtf (default), text, html, or json (the records as read)")
       ->check(CLI::IsMember({"rtf", "text", "html", "json"}));
-  app.add_option("--from", from, "input kind: ris or bibtex (default: by extension, then content)")
-      ->check(CLI::IsMember({"ris", "bibtex"}));
+  app.add_option("--from", from,
+                 "input kind: ris, bibtex, csljson, medline or endnotexml (default: by extension, then content)")
+      ->check(CLI::IsMember({"ris", "bibtex", "csljson", "medline", "endnotexml"}));
   app.add_option("--today", today,
                  "the date of retrieval for web pages without one, as YYYY-MM-DD "
                  "(default: today, month named by LC_TIME)")
@@ -137,7 +140,7 @@ int main(int argc, char** argv) {
   }
   options.output = to == "text" ? Output::Text : to == "html" ? Output::Html
                    : to == "json" ? Output::Json : Output::Rtf;
-  if (!from.empty()) options.from = from == "bibtex" ? InputKind::BibTeX : InputKind::Ris;
+  if (!from.empty()) options.from = InputKindNamed(from);
   if (!today.empty()) {
     options.today = cli::ParseTodayOption(today);
     if (!options.today) {

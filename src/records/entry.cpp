@@ -86,6 +86,13 @@ void EntryList::AppendList(EntryList&& other) {
   other.Clear();
 }
 
+void EntryList::Reserve(std::size_t units, std::size_t fields) {
+  text_.reserve(units);
+  AdviseHugePages(text_.data(), text_.capacity() * sizeof(char16_t));
+  fields_.reserve(fields);
+  AdviseHugePages(fields_.data(), fields_.capacity() * sizeof(Field));
+}
+
 std::uint32_t TRisEntry::KeyOffset(TextView key) {
   if (!HasLowerAscii(key)) {
     // A key already stored as text of the list (the RIS reader's tags) is not copied.

@@ -77,6 +77,9 @@ class EntryList {
   /// Room a reader leaves after a file's decoded text for the keys and joined values the list
   /// adds: text given to AdoptText with this much spare capacity is never copied again.
   static constexpr std::size_t StoreSlack(std::size_t units) { return units / 8 + 64; }
+  /// Room for `units` code units of text and `fields` values, for a reader that can tell them
+  /// ahead: growing from empty would copy both several times over. Only valid when empty.
+  void Reserve(std::size_t units, std::size_t fields);
   /// Takes `text` as the start of the list's text store, so a reader can add values that
   /// are slices of it (TRisEntry::AddFieldAt) without copying. Only valid when empty.
   void AdoptText(Text&& text);

@@ -73,22 +73,31 @@ bool DecodeInto(const unsigned char*& p, const unsigned char* end, char16_t*& d)
 
 const unsigned char* Bytes(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 
+// Decodes `bytes` into `out` from position `at` on, replacing what stood there. On an
+// ill-formed sequence sets `*failedAt` to where in `bytes` it starts.
+bool DecodeAt(std::string_view bytes, Text& out, std::size_t at, std::size_t* failedAt = nullptr) {
+  // Never more code units than bytes, so one allocation covers the whole file.
+  out.resize(at + bytes.size());
+  char16_t* d = out.data() + at;
+  const unsigned char* p = Bytes(bytes);
+  const bool ok = DecodeInto(p, Bytes(bytes) + bytes.size(), d);
+  if (!ok && failedAt != nullptr) *failedAt = static_cast<std::size_t>(p - Bytes(bytes));
+  out.resize(static_cast<std::size_t>(d - out.data()));
+  return ok;
+}
+
 }  // namespace
 
 bool DecodeUtf8(std::string_view bytes, Text& out, std::size_t* errorOffset) {
   const std::size_t bom = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   bytes.remove_prefix(bom);
-  // Never more code units than bytes, so one allocation covers the whole file.
-  out.resize(bytes.size());
-  char16_t* d = out.data();
-  const unsigned char* p = Bytes(bytes);
-  if (!DecodeInto(p, Bytes(bytes) + bytes.size(), d)) {
-    if (errorOffset != nullptr) *errorOffset = bom + static_cast<std::size_t>(p - Bytes(bytes));
-    return false;
-  }
-  out.resize(static_cast<std::size_t>(d - out.data()));
-  return true;
+  std::size_t failedAt = 0;
+  if (DecodeAt(bytes, out, 0, &failedAt)) return true;
+  if (errorOffset != nullptr) *errorOffset = bom + failedAt;
+  return false;
 }
+
+bool AppendDecodedUtf8(std::string_view bytes, Text& out) { return DecodeAt(bytes, out, out.size()); }
 
 Text DecodeUtf8OrThrow(std::string_view bytes, std::size_t extraCapacity) {
   Text out;
@@ -101,13 +110,9 @@ Text DecodeUtf8OrThrow(std::string_view bytes, std::size_t extraCapacity) {
 }
 
 bool Utf8Decoder::DecodeComplete(std::string_view bytes, std::uint64_t offset) {
-  const std::size_t at = out_.size();
-  out_.resize(at + bytes.size());
-  char16_t* d = out_.data() + at;
-  const unsigned char* p = Bytes(bytes);
-  const bool ok = DecodeInto(p, Bytes(bytes) + bytes.size(), d);
-  if (!ok) errorOffset_ = offset + static_cast<std::uint64_t>(p - Bytes(bytes));
-  out_.resize(static_cast<std::size_t>(d - out_.data()));
+  std::size_t failedAt = 0;
+  const bool ok = DecodeAt(bytes, out_, out_.size(), &failedAt);
+  if (!ok) errorOffset_ = offset + failedAt;
   if (ok && !bomChecked_ && out_.size() > start_) {
     // The byte-order mark is skipped once, at the very start, wherever the blocks split it.
     if (out_[start_] == 0xFEFF) out_.erase(start_, 1);

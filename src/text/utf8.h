@@ -19,6 +19,10 @@ inline constexpr std::string_view kDecodeErrorMessage =
 /// `errorOffset` to where in `bytes` that sequence starts.
 bool DecodeUtf8(std::string_view bytes, Text& out, std::size_t* errorOffset = nullptr);
 
+/// Appends `bytes` decoded strictly to `out`. Unlike DecodeUtf8 no byte-order mark is skipped:
+/// for values taken from inside a file. False on an ill-formed sequence, `out` then unspecified.
+bool AppendDecodedUtf8(std::string_view bytes, Text& out);
+
 /// DecodeUtf8, throwing Error(kDecodeErrorMessage) with the detail "Byte offset N." on
 /// ill-formed input. The result has room for `extraCapacity` more code units, so a reader
 /// can append to it without a copy.

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "readers/ris_reader.h"
 #include "support/test_support.h"
@@ -33,12 +36,64 @@ TEST(Bibliography, KindFromOptionThenExtensionThenContent) {
       {"content percent comment first", "refs", std::nullopt, "% c\n@book{x,}", K::Ris},
       {"content ris", "refs", std::nullopt, "TY  - JOUR", K::Ris},
       {"empty content", "refs", std::nullopt, "", K::Ris},
+      {"json extension", "refs.JSON", std::nullopt, "", K::CslJson},
+      {"nbib extension", "pubmed.nbib", std::nullopt, "", K::Medline},
+      {"medline extension", "pubmed.Medline", std::nullopt, "", K::Medline},
+      {"xml extension", "refs.xml", std::nullopt, "", K::EndNoteXml},
+      {"content json array", "refs", std::nullopt, "\xEF\xBB\xBF\n [ {\"title\": \"T\"}]", K::CslJson},
+      {"content json object", "refs.txt", std::nullopt, "{\"items\": []}", K::CslJson},
+      {"content empty json array", "refs", std::nullopt, "[\n]", K::CslJson},
+      {"content bracket before no json", "refs", std::nullopt, "[1] Smith J. A title.", K::Ris},
+      {"content medline", "refs", std::nullopt, "\r\nPMID- 1\nTI  - T\n", K::Medline},
+      {"content endnote xml", "refs", std::nullopt, "<?xml version=\"1.0\"?><xml><records></records></xml>",
+       K::EndNoteXml},
+      {"content endnote xml without declaration", "refs", std::nullopt, "<xml><records><record/></records></xml>",
+       K::EndNoteXml},
+      {"content other xml", "refs", std::nullopt, "<?xml version=\"1.0\"?><mods/>", K::Ris},
+      {"option csljson", "a.ris", K::CslJson, "", K::CslJson},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.label);
     EntryList list;
     EXPECT_EQ(ReadBibliography(row.bytes, row.name, list, {.kind = row.kind}).kind, row.expected);
   }
+}
+
+// An open dialog's kind gives way to content that is clearly of another, newer kind; RIS and
+// BibTeX content does not override it.
+TEST(Bibliography, ClearContentOverridesTheDialogsKind) {
+  using K = InputKind;
+  const struct {
+    const char* label;
+    K dialog;
+    std::string bytes;
+    K expected;
+  } rows[] = {
+      {"json in the RIS dialog", K::Ris, "[{\"title\": \"T\"}]", K::CslJson},
+      {"medline in the BibTeX dialog", K::BibTeX, "PMID- 1\nTI  - T\n", K::Medline},
+      {"endnote xml in the RIS dialog", K::Ris, "<xml><records><record/></records></xml>", K::EndNoteXml},
+      {"bibtex in the RIS dialog stays RIS", K::Ris, "@book{x, title={T}}", K::Ris},
+      {"ris in the BibTeX dialog stays BibTeX", K::BibTeX, "TY  - JOUR\nER  - \n", K::BibTeX},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    EntryList list;
+    EXPECT_EQ(ReadBibliography(row.bytes, "chosen.txt", list, {.kind = row.dialog, .contentOverridesKind = true}).kind,
+              row.expected);
+    EXPECT_EQ(ReadBibliography(row.bytes, "chosen.txt", list, {.kind = row.dialog}).kind, row.dialog);
+  }
+}
+
+TEST(Bibliography, NamesOfKinds) {
+  EXPECT_EQ(NoRecordsMessage(InputKind::CslJson), "No CSL-JSON records were found.");
+  EXPECT_EQ(NoRecordsMessage(InputKind::Medline), "No MEDLINE records were found.");
+  EXPECT_EQ(NoRecordsMessage(InputKind::EndNoteXml), "No EndNote XML records were found.");
+  EXPECT_EQ(InputKindNamed("csljson"), InputKind::CslJson);
+  EXPECT_EQ(InputKindNamed("medline"), InputKind::Medline);
+  EXPECT_EQ(InputKindNamed("endnotexml"), InputKind::EndNoteXml);
+  EXPECT_EQ(InputKindNamed("ris"), InputKind::Ris);
+  EXPECT_EQ(InputKindNamed("bibtex"), InputKind::BibTeX);
+  EXPECT_EQ(InputKindNamed("json"), std::nullopt);
 }
 
 class BibliographyFiles : public ::testing::Test {
@@ -101,6 +156,45 @@ TEST_F(BibliographyFiles, FailuresAreWordedForTheKind) {
     EXPECT_EQ(FailureOf(row.path, row.options, &detail), row.message);
     EXPECT_EQ(detail, row.detail);
   }
+}
+
+// The kinds read whole: from a file as in memory, warnings and errors with the file's path.
+TEST_F(BibliographyFiles, ReadsFilesOfTheNewKindsWhole) {
+  // Long enough to take several blocks and the growth of the buffer.
+  std::string json = "[";
+  for (int i = 0; i < 6000; ++i) json += std::string(i ? "," : "") + "{\"title\": \"Title " + std::to_string(i) + "\"}";
+  json += ", 5]";
+  const std::string path = Write("big.json", json);
+  EntryList fromFile, inMemory;
+  const ReadResult read = LoadBibliography(path, fromFile);
+  EXPECT_EQ(read.kind, InputKind::CslJson);
+  EXPECT_EQ(read.count, 6000);
+  ASSERT_EQ(read.warnings.size(), 1u);
+  EXPECT_EQ(ReadBibliography(json, path, inMemory).count, 6000);
+  EXPECT_EQ(fromFile[5999].GetOne(u"TI"), u"Title 5999");
+
+  EXPECT_EQ(LoadBibliography(Write("p.nbib", "PMID- 1\nTI  - T\n"), fromFile).count, 1);
+  EXPECT_EQ(LoadBibliography(Write("e.xml", "<xml><records><record/><record></record></records></xml>"), fromFile).count, 1);
+  EXPECT_EQ(FailureOf(Write("bad.json", "[{\"title\": }]"), {}),
+            "\"" + Path("bad.json") + "\" is not valid JSON: a comma, colon, bracket or value is missing or out of "
+            "place (line 1, column 12).");
+  EXPECT_EQ(FailureOf(Path("missing.xml"), {}),
+            "Cannot open file \"" + Path("missing.xml") + "\". No such file or directory");
+}
+
+// A pipe has no size: its bytes arrive until it ends.
+TEST_F(BibliographyFiles, ReadsTheNewKindsFromAPipe) {
+  const std::string fifo = Path("pipe.json");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string json = "[";
+  for (int i = 0; i < 3000; ++i) json += std::string(i ? "," : "") + "{\"page\": \"" + std::to_string(i) + "\"}";
+  json += "]";
+  std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << json; });
+  EntryList list;
+  const ReadResult read = LoadBibliography(fifo, list);
+  writer.join();
+  EXPECT_EQ(read.count, 3000);
+  EXPECT_EQ(list[2999].GetOne(u"SP"), u"2999");
 }
 
 // Files are decoded block by block: a character or a bad byte on a block's edge reads as in

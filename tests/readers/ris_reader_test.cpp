@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "reader_test_support.h"
 #include "support/rtf_support.h"
 #include "support/test_support.h"
 #include "text/error.h"
@@ -15,23 +16,10 @@
 namespace torvel {
 namespace {
 
+using test::Dump;
 using test::U8;
 
 const std::string kFiles = std::string(TORVEL_TEST_DATA_DIR) + "/files/";
-
-// One line per entry: every stored value as KEY=[raw value], in the order stored.
-std::string Dump(const EntryList& list) {
-  std::string out;
-  for (const auto& entry : list) {
-    std::string line;
-    entry.ForEachField([&](TextView key, TextView value) {
-      if (!line.empty()) line += ' ';
-      line += U8(key) + "=[" + U8(value) + "]";
-    });
-    out += line + "\n";
-  }
-  return out;
-}
 
 std::string Read(std::string_view bytes, EntryList& list) {
   const int n = ReadRIS(bytes, list);
