@@ -10,6 +10,7 @@
 
 #include "cli/options.h"
 #include "readers/bibliography.h"
+#include "readers/bibtex_encoding.h"
 #include "records/records_json.h"
 #include "richtext/reference_list.h"
 #include "text/error.h"
@@ -48,7 +49,8 @@ void WriteOutput(const std::string& outFile, WriteAll&& write) {
 
 int RunCommand(const cli::Options& options) {
   EntryList entries;
-  const ReadResult read = LoadBibliography(options.file, entries, {.kind = options.from});
+  const ReadResult read =
+      LoadBibliography(options.file, entries, {.kind = options.from, .encoding = options.encoding});
   if (!options.quiet) {
     for (const ReadWarning& w : read.warnings) {
       std::cerr << "torvel: " << options.file;
@@ -88,6 +90,9 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"rtf", "text", "html", "json"}));
   app.add_option("--from", from, "input kind: ris or bibtex (default: by extension, then content)")
       ->check(CLI::IsMember({"ris", "bibtex"}));
+  app.add_option("--encoding", options.encoding,
+                 "read FILE from this code page (ISO-8859-1, windows-1252, ...) instead of UTF-8")
+      ->type_name("NAME");
   app.add_option("--today", today,
                  "the date of retrieval for web pages without one, as YYYY-MM-DD "
                  "(default: today, month named by LC_TIME)")
@@ -108,6 +113,10 @@ int main(int argc, char** argv) {
   options.output = to == "text" ? Output::Text : to == "html" ? Output::Html
                    : to == "json" ? Output::Json : Output::Rtf;
   if (!from.empty()) options.from = from == "bibtex" ? InputKind::BibTeX : InputKind::Ris;
+  if (!options.encoding.empty() && !IsKnownEncoding(options.encoding)) {
+    std::cerr << "torvel: --encoding: unknown code page \"" << options.encoding << "\"\n";
+    return 2;
+  }
   if (!today.empty()) {
     options.today = cli::ParseTodayOption(today);
     if (!options.today) {

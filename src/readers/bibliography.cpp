@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "readers/bibtex_encoding.h"
 #include "readers/bibtex_scanner.h"
 #include "readers/ris_reader.h"
 #include "text/file.h"
@@ -86,7 +87,7 @@ ReadResult LoadBibliography(const std::string& path, EntryList& list, const Read
     Text text;
     text.reserve(TextCapacity(kind, file.Size() ? static_cast<std::size_t>(*file.Size()) : got));
     AdviseHugePages(text.data(), text.capacity() * sizeof(char16_t));
-    Utf8Decoder decoder(text);
+    TextDecoder decoder(text, EncodingFor(kind, options.encoding, std::string_view(block.data(), got)));
     while (got > 0) {
       if (!decoder.Feed(std::string_view(block.data(), got))) ThrowDecodeError();
       got = file.Read(block.data(), block.size());
@@ -103,7 +104,8 @@ ReadResult ReadBibliography(std::string_view bytes, std::string_view name, Entry
                             const ReadOptions& options) {
   list.Clear();
   const InputKind kind = DecideKind(name, bytes, options);
-  return Parse(kind, DecodeUtf8OrThrow(bytes, TextCapacity(kind, bytes.size()) - bytes.size()), list);
+  const std::string encoding = EncodingFor(kind, options.encoding, bytes);
+  return Parse(kind, DecodeText(bytes, encoding, TextCapacity(kind, bytes.size()) - bytes.size()), list);
 }
 
 std::string_view NoRecordsMessage(InputKind kind) {

@@ -19,6 +19,9 @@ struct ReadOptions {
   /// then the content (a first non-blank "@" means BibTeX), then `fallback`.
   std::optional<InputKind> kind;
   InputKind fallback = InputKind::Ris;
+  /// Read from this code page (ICU's names); when empty, UTF-8 or the code page that a
+  /// BibTeX file declares in JabRef's "% Encoding:" header.
+  std::string encoding = {};
 };
 
 /// Something a reader met that the user should know: the entries were read, but not all

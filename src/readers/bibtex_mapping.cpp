@@ -42,26 +42,30 @@ constexpr auto kTypes = std::to_array<TypeRow>({
 
 // The fields the mapping reads; every other field (doi, isbn, note, abstract ...) is dropped.
 enum Slot {
-  kTitle, kJournal, kJournalTitle, kBookTitle, kPublisher, kSchool, kInstitution, kAddress, kLocation,
-  kYear, kDate, kMonth, kVolume, kNumber, kUrl, kEdition, kType, kPages, kAuthor, kEditor, kSlotCount
+  kTitle, kJournal, kJournalTitle, kBookTitle, kBookSubtitle, kPublisher, kSchool, kInstitution, kAddress,
+  kLocation, kYear, kDate, kMonth, kVolume, kNumber, kUrl, kEdition, kType, kPages, kAuthor, kEditor,
+  kEprint, kEprintType, kArchivePrefix, kDoi, kSlotCount
 };
 static_assert(kSlotCount == BibMapper::kFieldsRead);
 
 constexpr std::array<std::u16string_view, kSlotCount> kSlotNames{
-    u"title",   u"journal",  u"journaltitle", u"booktitle", u"publisher", u"school", u"institution",
-    u"address", u"location", u"year",         u"date",      u"month",     u"volume", u"number",
-    u"url",     u"edition",  u"type",         u"pages",     u"author",    u"editor"};
+    u"title",    u"journal", u"journaltitle", u"booktitle",  u"booksubtitle",  u"publisher", u"school",
+    u"institution", u"address", u"location",  u"year",       u"date",          u"month",     u"volume",
+    u"number",   u"url",     u"edition",      u"type",       u"pages",         u"author",    u"editor",
+    u"eprint",   u"eprinttype", u"archiveprefix", u"doi"};
 
 constexpr std::array<std::u16string_view, 12> kMonthKeys{u"jan", u"feb", u"mar", u"apr", u"may", u"jun",
                                                           u"jul", u"aug", u"sep", u"oct", u"nov", u"dec"};
 
-// Slots by the first letter of their name: at most two names share one.
+// Slots by the first letter of their name: at most four names share one.
 constexpr auto kSlotsByLetter = [] {
-  std::array<std::array<int, 2>, 26> table{};
-  for (auto& pair : table) pair = {-1, -1};
+  std::array<std::array<int, 4>, 26> table{};
+  for (auto& row : table) row = {-1, -1, -1, -1};
   for (std::size_t k = 0; k < kSlotNames.size(); ++k) {
-    auto& pair = table[static_cast<std::size_t>(kSlotNames[k][0] - u'a')];
-    pair[pair[0] < 0 ? 0 : 1] = static_cast<int>(k);
+    auto& row = table[static_cast<std::size_t>(kSlotNames[k][0] - u'a')];
+    std::size_t free = 0;
+    while (row[free] >= 0) ++free;  // a fifth name would fail to compile here
+    row[free] = static_cast<int>(k);
   }
   return table;
 }();
@@ -150,17 +154,25 @@ constexpr TagRow kPlainTags[] = {
 
 }  // namespace
 
-void BibMapper::Map(TextView entryType, const BibFields& fields, const BibMacros& macros, EntryList& list) {
+std::span<const std::u16string_view, BibMapper::kFieldsRead> BibMapper::FieldsRead() { return kSlotNames; }
+
+void BibMapper::Map(TextView entryType, const BibFields& fields, const BibMacros& macros, EntryList& list,
+                    ExpansionBudget* budget) {
   TRisEntry& entry = list.Append();
   const TextView ty = TypeTag(entryType);
   entry.AddField(u"TY", ty);
-  CollectSlots(fields, macros);
-  for (const TagRow& row : kPlainTags)
+  CollectSlots(fields, macros, budget);
+  for (const TagRow& row : kPlainTags) {
+    // A web page without its own address is found through its archive entry or DOI.
+    if (row.fields[0] == kUrl && ty == u"ELEC" && (!Has(kUrl) || TrimView(Raw(kUrl)).empty()) &&
+        AddArchiveAddress(entry))
+      continue;
     for (const Slot k : row.fields)
       if (k != kNone && Has(k)) {
         AddConverted(row.tag, Raw(k), row.url, entry);
         break;
       }
+  }
   AddDate(fields, entry);
   AddThesisKind(entryType, entry);
   // The conference formatter reads the proceedings title from C3.
@@ -172,7 +184,7 @@ void BibMapper::Map(TextView entryType, const BibFields& fields, const BibMacros
 
 // The fields that are read, macros expanded and delimiters gone: a view into the field when it
 // is written as one part, else a stretch of expanded_.
-void BibMapper::CollectSlots(const BibFields& fields, const BibMacros& macros) {
+void BibMapper::CollectSlots(const BibFields& fields, const BibMacros& macros, ExpansionBudget* budget) {
   present_.fill(false);
   expanded_.clear();
   for (std::size_t i = 0; i < fields.Size(); ++i) {
@@ -189,9 +201,45 @@ void BibMapper::CollectSlots(const BibFields& fields, const BibMacros& macros) {
     const auto offset = static_cast<std::uint32_t>(expanded_.size());
     // A value that is not of BibTeX's forms ({...}, "...", number, macro, joined by #) is
     // taken as cleaned by the scanner.
-    if (!ExpandBibValue(fields.RawAt(i), macros, expanded_)) expanded_.append(fields.ValueAt(i));
+    if (!ExpandBibValue(fields.RawAt(i), macros, expanded_, budget)) expanded_.append(fields.ValueAt(i));
     slot = {nullptr, offset, static_cast<std::uint32_t>(expanded_.size() - offset)};
   }
+  if (Has(kBookSubtitle) && Has(kBookTitle)) JoinBookSubtitle();
+}
+
+// biblatex keeps a book's subtitle apart; the reference shows it after the booktitle.
+void BibMapper::JoinBookSubtitle() {
+  const TextView subtitle = TrimView(Raw(kBookSubtitle));
+  if (subtitle.empty()) return;
+  text_.assign(Raw(kBookTitle));  // a copy: the slot may be a part of expanded_
+  text_.append(u": ");
+  text_.append(subtitle);
+  const auto offset = static_cast<std::uint32_t>(expanded_.size());
+  expanded_.append(text_);
+  slots_[kBookTitle] = {nullptr, offset, static_cast<std::uint32_t>(text_.size())};
+}
+
+// The address of an arXiv preprint from its eprint, else that of the DOI; false for neither.
+bool BibMapper::AddArchiveAddress(TRisEntry& entry) {
+  const auto without = [](TextView s, TextView prefix) {
+    s = TrimView(s);
+    return s.size() >= prefix.size() && SameTextAscii(s.substr(0, prefix.size()), prefix) ? s.substr(prefix.size())
+                                                                                           : s;
+  };
+  const auto isArxiv = [&](int k) { return Has(k) && SameTextAscii(TrimView(Raw(k)), u"arxiv"); };
+  text_.clear();
+  if (Has(kEprint) && !TrimView(Raw(kEprint)).empty() && (isArxiv(kEprintType) || isArxiv(kArchivePrefix))) {
+    text_.assign(u"https://arxiv.org/abs/");
+    AppendTexUrl(without(Raw(kEprint), u"arXiv:"), text_);
+  } else if (Has(kDoi) && !TrimView(Raw(kDoi)).empty()) {
+    const TextView doi = without(Raw(kDoi), u"doi:");
+    if (!doi.starts_with(u"http://") && !doi.starts_with(u"https://")) text_.assign(u"https://doi.org/");
+    AppendTexUrl(doi, text_);
+  } else {
+    return false;
+  }
+  entry.AddField(u"UR", text_);
+  return true;
 }
 
 void BibMapper::AddConverted(TextView tag, TextView raw, bool url, TRisEntry& entry) {

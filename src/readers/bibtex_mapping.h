@@ -3,6 +3,7 @@
 // From one BibTeX entry to a TRisEntry with RIS tags.
 
 #include <array>
+#include <span>
 
 #include "readers/bibtex_macros.h"
 #include "readers/bibtex_scanner.h"
@@ -12,15 +13,21 @@ namespace torvel {
 /// Turns BibTeX entries into entries with RIS tags; keeps its buffers from one entry to the next.
 class BibMapper {
  public:
-  /// Appends to `list` one entry built from the entry type and fields: macros expanded,
-  /// TeX notation turned into Unicode, names family first.
-  void Map(TextView entryType, const BibFields& fields, const BibMacros& macros, EntryList& list);
+  /// Appends to `list` one entry built from the entry type and fields: macros expanded (their
+  /// text counted against `budget` when given), TeX notation turned into Unicode, names family
+  /// first.
+  void Map(TextView entryType, const BibFields& fields, const BibMacros& macros, EntryList& list,
+           ExpansionBudget* budget = nullptr);
 
   /// How many fields the mapping reads (title, journal, author, ...).
-  static constexpr std::size_t kFieldsRead = 20;
+  static constexpr std::size_t kFieldsRead = 25;
+  /// Their names, lower-case.
+  static std::span<const std::u16string_view, kFieldsRead> FieldsRead();
 
  private:
-  void CollectSlots(const BibFields& fields, const BibMacros& macros);
+  void CollectSlots(const BibFields& fields, const BibMacros& macros, ExpansionBudget* budget);
+  void JoinBookSubtitle();
+  bool AddArchiveAddress(TRisEntry& entry);
   bool Has(int slot) const { return present_[static_cast<std::size_t>(slot)]; }
   TextView Raw(int slot) const { return slots_[static_cast<std::size_t>(slot)].In(expanded_); }
   /// Adds `raw` under `tag` with its TeX notation read; `url` keeps "~", "--" and the like.

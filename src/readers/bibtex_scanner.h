@@ -51,12 +51,17 @@ class BibFields {
   };
   TextView View(TextSpan s) const { return s.In(store_); }
   const Field* Find(TextView name) const;
+  std::size_t Slot(TextView name) const;
+  void BuildIndex(std::size_t capacity);
   TextView Clean(const Field& f) const;
   // Never reallocated between two calls of Set: capacity covers every name and raw value.
   mutable Text store_;
   std::size_t budget_ = 0;
   std::uint64_t seen_ = 0;
   std::vector<Field> fields_;
+  // Past a few fields, names are found through a hash table: field number + 1, 0 for free.
+  std::vector<std::uint32_t> index_;
+  bool indexed_ = false;
 };
 
 /// Empties `list`, reads and scans the file, appends one entry per BibTeX entry.

@@ -51,6 +51,26 @@ constexpr std::string_view kJournal = "TY  - JOUR\nTI  - A journal article\nJO  
 constexpr std::size_t kDepth = 100000;
 constexpr std::size_t kAuthors = 100000;
 constexpr std::uint64_t kSparseBytes = std::uint64_t{1} << 31;  // one byte over the limit
+constexpr std::size_t kMacroChainBytes = 802;
+constexpr std::size_t kSameBucketFields = 160000;
+constexpr std::size_t kRedefinitions = 160000;
+
+// "@string" macros that each double the one before, as many as fit in `bytes`; the last is
+// a title. Expanded in full they would take gigabytes.
+std::string MacroChain(std::size_t bytes) {
+  std::string bib = "@string{a0 = {xx}}\n", tail = "@misc{k, title = a0}\n";
+  for (int i = 1;; ++i) {
+    const std::string prev = "a" + std::to_string(i - 1), name = "a" + std::to_string(i);
+    const std::string line = "@string{" + name + " = " + prev + " # " + prev + "}\n";
+    const std::string nextTail = "@misc{k, title = " + name + "}\n";
+    if (bib.size() + line.size() + nextTail.size() > bytes) break;
+    bib += line;
+    tail = nextTail;
+  }
+  bib += tail;
+  bib.append(bytes - bib.size(), '\n');
+  return bib;
+}
 
 // A row's child that is still at work after this long is taken for hung.
 constexpr unsigned kRowSeconds = 300;
@@ -329,6 +349,31 @@ TEST(HostileInput, ClearOutcomeForEveryRow) {
          return path;
        },
        Fails("Cannot open file \"{path}\". No such file or directory"), Fails("The specified file was not found"),
+       std::nullopt},
+      {"an 802-byte chain of doubling string macros",
+       [](const fs::path& d) { return Write(d / "chain.bib", MacroChain(kMacroChainBytes)); }, Records(0),
+       Records(1,
+               [](const EntryList& list) {
+                 const TextView title = list[0].GetOne(u"TI");
+                 EXPECT_LE(title.size(), 8 * kMacroChainBytes) << "expansion past eight times the file";
+                 EXPECT_EQ(title.find_first_not_of(u'x'), TextView::npos);
+               }),
+       std::nullopt},
+      {"160,000 field names of one length and first letter in one entry",
+       [](const fs::path& d) {
+         std::string bib = "@misc{k, ";
+         for (std::size_t i = 0; i < kSameBucketFields; ++i) bib += "f" + std::to_string(1000000 + i) + " = {v}, ";
+         return Write(d / "fields.bib", bib + "title = {Last}}\n");
+       },
+       Records(0), Records(1, titled(u"Last"), "Last"), std::nullopt},
+      {"a string macro redefined from itself 160,000 times",
+       [](const fs::path& d) {
+         std::string bib = "@string{a = {}}\n";
+         for (std::size_t i = 0; i < kRedefinitions; ++i) bib += "@string{a = a # {xy}}\n";
+         return Write(d / "grown.bib", bib + "@misc{k, title = a}\n");
+       },
+       Records(0),
+       Records(1, [](const EntryList& list) { EXPECT_EQ(list[0].GetOne(u"TI").size(), 2 * kRedefinitions); }),
        std::nullopt},
       {"a sparse file above 2 GB",
        [](const fs::path& d) {
