@@ -44,28 +44,39 @@ constexpr auto kTypes = std::to_array<TypeRow>({
 enum Slot {
   kTitle, kJournal, kJournalTitle, kBookTitle, kBookSubtitle, kPublisher, kSchool, kInstitution, kAddress,
   kLocation, kYear, kDate, kMonth, kVolume, kNumber, kUrl, kEdition, kType, kPages, kAuthor, kEditor,
-  kEprint, kEprintType, kArchivePrefix, kDoi, kSlotCount
+  kCrossref, kXData, kSlotCount  // these two only tell that the entry names others
 };
-static_assert(kSlotCount == BibMapper::kFieldsRead);
+static_assert(kSlotCount == BibMapper::kSlots);
 
 constexpr std::array<std::u16string_view, kSlotCount> kSlotNames{
-    u"title",    u"journal", u"journaltitle", u"booktitle",  u"booksubtitle",  u"publisher", u"school",
-    u"institution", u"address", u"location",  u"year",       u"date",          u"month",     u"volume",
-    u"number",   u"url",     u"edition",      u"type",       u"pages",         u"author",    u"editor",
-    u"eprint",   u"eprinttype", u"archiveprefix", u"doi"};
+    u"title",       u"journal", u"journaltitle", u"booktitle", u"booksubtitle", u"publisher", u"school",
+    u"institution", u"address", u"location",     u"year",      u"date",         u"month",     u"volume",
+    u"number",      u"url",     u"edition",      u"type",      u"pages",        u"author",    u"editor",
+    u"crossref",    u"xdata"};
+
+// Read only for a web page without url, so looked up then rather than collected for every entry.
+constexpr std::array<std::u16string_view, 4> kArchiveNames{u"eprint", u"eprinttype", u"archiveprefix", u"doi"};
+
+// What an entry may take from those it names: not whom they name in turn.
+constexpr auto kNamesRead = [] {
+  std::array<std::u16string_view, kCrossref + kArchiveNames.size()> names{};
+  std::size_t i = 0;
+  for (; i < kCrossref; ++i) names[i] = kSlotNames[i];
+  for (const auto name : kArchiveNames) names[i++] = name;
+  return names;
+}();
 
 constexpr std::array<std::u16string_view, 12> kMonthKeys{u"jan", u"feb", u"mar", u"apr", u"may", u"jun",
                                                           u"jul", u"aug", u"sep", u"oct", u"nov", u"dec"};
 
-// Slots by the first letter of their name: at most four names share one.
+// Slots by the first letter of their name: at most two names share one.
 constexpr auto kSlotsByLetter = [] {
-  std::array<std::array<int, 4>, 26> table{};
-  for (auto& row : table) row = {-1, -1, -1, -1};
+  std::array<std::array<int, 2>, 26> table{};
+  for (auto& pair : table) pair = {-1, -1};
   for (std::size_t k = 0; k < kSlotNames.size(); ++k) {
-    auto& row = table[static_cast<std::size_t>(kSlotNames[k][0] - u'a')];
-    std::size_t free = 0;
-    while (row[free] >= 0) ++free;  // a fifth name would fail to compile here
-    row[free] = static_cast<int>(k);
+    auto& pair = table[static_cast<std::size_t>(kSlotNames[k][0] - u'a')];
+    // A third name would index past the pair, which fails to compile here.
+    pair[pair[0] < 0 ? 0 : pair[1] < 0 ? 1 : 2] = static_cast<int>(k);
   }
   return table;
 }();
@@ -81,8 +92,9 @@ int SlotOf(TextView name) {
 
 TextView TypeTag(TextView entryType) {
   const TextView type = TrimView(entryType);
+  // Lengths first: most rows differ in length, and this runs for every entry.
   for (const auto& row : kTypes)
-    if (SameTextAscii(type, row.bibType)) return row.ty;
+    if (type.size() == row.bibType.size() && SameTextAscii(type, row.bibType)) return row.ty;
   return u"GEN";
 }
 
@@ -154,19 +166,23 @@ constexpr TagRow kPlainTags[] = {
 
 }  // namespace
 
-std::span<const std::u16string_view, BibMapper::kFieldsRead> BibMapper::FieldsRead() { return kSlotNames; }
+std::span<const std::u16string_view> BibMapper::FieldsRead() { return kNamesRead; }
 
 void BibMapper::Map(TextView entryType, const BibFields& fields, const BibMacros& macros, EntryList& list,
                     ExpansionBudget* budget) {
+  Collect(fields, macros, budget);
+  Emit(entryType, fields, macros, list, budget);
+}
+
+void BibMapper::Emit(TextView entryType, const BibFields& fields, const BibMacros& macros, EntryList& list,
+                     ExpansionBudget* budget) {
   TRisEntry& entry = list.Append();
   const TextView ty = TypeTag(entryType);
   entry.AddField(u"TY", ty);
-  CollectSlots(fields, macros, budget);
+  // A web page without its own address is found through its archive entry or DOI.
+  const bool findAddress = ty == u"ELEC" && (!Has(kUrl) || TrimView(Raw(kUrl)).empty());
   for (const TagRow& row : kPlainTags) {
-    // A web page without its own address is found through its archive entry or DOI.
-    if (row.fields[0] == kUrl && ty == u"ELEC" && (!Has(kUrl) || TrimView(Raw(kUrl)).empty()) &&
-        AddArchiveAddress(entry))
-      continue;
+    if (findAddress && row.fields[0] == kUrl && AddArchiveAddress(fields, macros, budget, entry)) continue;
     for (const Slot k : row.fields)
       if (k != kNone && Has(k)) {
         AddConverted(row.tag, Raw(k), row.url, entry);
@@ -184,7 +200,7 @@ void BibMapper::Map(TextView entryType, const BibFields& fields, const BibMacros
 
 // The fields that are read, macros expanded and delimiters gone: a view into the field when it
 // is written as one part, else a stretch of expanded_.
-void BibMapper::CollectSlots(const BibFields& fields, const BibMacros& macros, ExpansionBudget* budget) {
+bool BibMapper::Collect(const BibFields& fields, const BibMacros& macros, ExpansionBudget* budget) {
   present_.fill(false);
   expanded_.clear();
   for (std::size_t i = 0; i < fields.Size(); ++i) {
@@ -192,6 +208,7 @@ void BibMapper::CollectSlots(const BibFields& fields, const BibMacros& macros, E
     if (k < 0) continue;
     TextSpan& slot = slots_[static_cast<std::size_t>(k)];
     present_[static_cast<std::size_t>(k)] = true;
+    if (k >= kCrossref) continue;
     // TeX reads a line break as a blank; only names are split before that, at " and ".
     const auto single = SingleBibPart(fields.RawAt(i));
     if (single && ((k != kAuthor && k != kEditor) || FindAny(*single, 0, u'\r', u'\n') == single->size())) {
@@ -205,6 +222,7 @@ void BibMapper::CollectSlots(const BibFields& fields, const BibMacros& macros, E
     slot = {nullptr, offset, static_cast<std::uint32_t>(expanded_.size() - offset)};
   }
   if (Has(kBookSubtitle) && Has(kBookTitle)) JoinBookSubtitle();
+  return Has(kCrossref) || Has(kXData);
 }
 
 // biblatex keeps a book's subtitle apart; the reference shows it after the booktitle.
@@ -220,21 +238,29 @@ void BibMapper::JoinBookSubtitle() {
 }
 
 // The address of an arXiv preprint from its eprint, else that of the DOI; false for neither.
-bool BibMapper::AddArchiveAddress(TRisEntry& entry) {
+bool BibMapper::AddArchiveAddress(const BibFields& fields, const BibMacros& macros, ExpansionBudget* budget,
+                                  TRisEntry& entry) {
+  // The field's value trimmed, macros expanded, or empty.
+  const auto value = [&](TextView name, Text& out) {
+    out.clear();
+    const auto raw = fields.GetRaw(name);
+    if (raw && !ExpandBibValue(*raw, macros, out, budget)) out.assign(*fields.Get(name));
+    return TrimView(out);
+  };
   const auto without = [](TextView s, TextView prefix) {
-    s = TrimView(s);
     return s.size() >= prefix.size() && SameTextAscii(s.substr(0, prefix.size()), prefix) ? s.substr(prefix.size())
                                                                                            : s;
   };
-  const auto isArxiv = [&](int k) { return Has(k) && SameTextAscii(TrimView(Raw(k)), u"arxiv"); };
+  Text eprint, kind, doi;
+  const bool arxiv = SameTextAscii(value(u"eprinttype", kind), u"arxiv") ||
+                     SameTextAscii(value(u"archiveprefix", kind), u"arxiv");
   text_.clear();
-  if (Has(kEprint) && !TrimView(Raw(kEprint)).empty() && (isArxiv(kEprintType) || isArxiv(kArchivePrefix))) {
+  if (arxiv && !value(u"eprint", eprint).empty()) {
     text_.assign(u"https://arxiv.org/abs/");
-    AppendTexUrl(without(Raw(kEprint), u"arXiv:"), text_);
-  } else if (Has(kDoi) && !TrimView(Raw(kDoi)).empty()) {
-    const TextView doi = without(Raw(kDoi), u"doi:");
-    if (!doi.starts_with(u"http://") && !doi.starts_with(u"https://")) text_.assign(u"https://doi.org/");
-    AppendTexUrl(doi, text_);
+    AppendTexUrl(without(TrimView(eprint), u"arXiv:"), text_);
+  } else if (const TextView d = without(value(u"doi", doi), u"doi:"); !d.empty()) {
+    if (!d.starts_with(u"http://") && !d.starts_with(u"https://")) text_.assign(u"https://doi.org/");
+    AppendTexUrl(d, text_);
   } else {
     return false;
   }

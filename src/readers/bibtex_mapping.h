@@ -13,21 +13,27 @@ namespace torvel {
 /// Turns BibTeX entries into entries with RIS tags; keeps its buffers from one entry to the next.
 class BibMapper {
  public:
-  /// Appends to `list` one entry built from the entry type and fields: macros expanded (their
-  /// text counted against `budget` when given), TeX notation turned into Unicode, names family
-  /// first.
+  /// Appends to `list` one entry built from the entry type and fields: Collect, then Emit.
   void Map(TextView entryType, const BibFields& fields, const BibMacros& macros, EntryList& list,
            ExpansionBudget* budget = nullptr);
+  /// Reads the fields that references need, macros expanded (their text counted against
+  /// `budget` when given). True when the entry names others to take fields from (crossref,
+  /// xdata): they may be added to `fields` and Collect called again.
+  bool Collect(const BibFields& fields, const BibMacros& macros, ExpansionBudget* budget = nullptr);
+  /// Appends to `list` the entry of type `entryType` made of what Collect read from `fields`:
+  /// TeX notation turned into Unicode, names family first.
+  void Emit(TextView entryType, const BibFields& fields, const BibMacros& macros, EntryList& list,
+            ExpansionBudget* budget = nullptr);
 
-  /// How many fields the mapping reads (title, journal, author, ...).
-  static constexpr std::size_t kFieldsRead = 25;
-  /// Their names, lower-case.
-  static std::span<const std::u16string_view, kFieldsRead> FieldsRead();
+  /// How many fields Collect looks for (title, journal, author, ...).
+  static constexpr std::size_t kSlots = 23;
+  /// The names, lower-case, of every field that references read: what an entry takes from
+  /// those it names.
+  static std::span<const std::u16string_view> FieldsRead();
 
  private:
-  void CollectSlots(const BibFields& fields, const BibMacros& macros, ExpansionBudget* budget);
   void JoinBookSubtitle();
-  bool AddArchiveAddress(TRisEntry& entry);
+  bool AddArchiveAddress(const BibFields& fields, const BibMacros& macros, ExpansionBudget* budget, TRisEntry& entry);
   bool Has(int slot) const { return present_[static_cast<std::size_t>(slot)]; }
   TextView Raw(int slot) const { return slots_[static_cast<std::size_t>(slot)].In(expanded_); }
   /// Adds `raw` under `tag` with its TeX notation read; `url` keeps "~", "--" and the like.
@@ -40,8 +46,8 @@ class BibMapper {
   void AddName(TextView name, TextView tag, TRisEntry& entry);
 
   // Each field read, as written in the entry or expanded into expanded_.
-  std::array<TextSpan, kFieldsRead> slots_{};
-  std::array<bool, kFieldsRead> present_{};
+  std::array<TextSpan, kSlots> slots_{};
+  std::array<bool, kSlots> present_{};
   Text expanded_, text_;
 };
 

@@ -2,6 +2,7 @@
 #include "readers/bibtex_scanner.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <optional>
 
@@ -18,9 +19,12 @@ constexpr bool IsAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c
 
 // The characters of an entry type after its first letter, as BibTeX reads identifiers
 // (Mendeley writes @book_section and @web_page): printable ASCII but for these.
-constexpr bool IsTypeChar(char16_t c) {
-  return c > 32 && c < 127 && TextView(u"\"#%'(),={}@").find(c) == TextView::npos;
-}
+constexpr auto kTypeChars = [] {
+  std::array<bool, 128> table{};
+  for (char16_t c = 33; c < 127; ++c) table[c] = TextView(u"\"#%'(),={}@").find(c) == TextView::npos;
+  return table;
+}();
+constexpr bool IsTypeChar(char16_t c) { return c < 128 && kTypeChars[c]; }
 
 // The value inside one layer of delimiters, trimmed; line breaks are still as written.
 TextView StripDelimiters(TextView s) {
@@ -57,7 +61,7 @@ bool StartsLine(TextView text, std::size_t at) {
 // The position of the "{" or "(" that opens an entry whose "@" is at `at`: the "@" must be
 // followed by blanks, a type (an ASCII letter, then type characters), blanks and that
 // delimiter. npos for any other "@"; `type` holds the type whenever there is one.
-std::size_t EntryOpening(TextView text, std::size_t at, TextView& type) {
+inline std::size_t EntryOpening(TextView text, std::size_t at, TextView& type) {
   std::size_t j = at + 1;
   const std::size_t n = text.size();
   type = {};
@@ -74,6 +78,8 @@ std::size_t EntryOpening(TextView text, std::size_t at, TextView& type) {
 enum class EntryKind : std::uint8_t { Record, Comment, String, Set, XData };
 
 EntryKind KindOf(TextView type) {
+  const char16_t first = LowerAscii(type[0]);
+  if (first != u'c' && first != u'p' && first != u's' && first != u'x') return EntryKind::Record;
   if (SameTextAscii(type, u"comment") || SameTextAscii(type, u"preamble")) return EntryKind::Comment;
   if (SameTextAscii(type, u"string")) return EntryKind::String;
   // A set only groups entries that print on their own; xdata entries only lend fields.
@@ -134,12 +140,16 @@ struct Walk {
 // until its first brace closes: the position after that brace, or text.size(). `plain`
 // stays true while nothing but plain text stands before the first comma; then the commas
 // split the entry exactly as ParseBibEntry would, and it need not be walked again.
-std::size_t WalkBraced(TextView text, std::size_t j, Walk& w, std::vector<std::uint32_t>& commas) {
+std::size_t WalkBraced(TextView text, std::size_t j, Walk& walk, std::vector<std::uint32_t>& commas) {
   const std::size_t n = text.size();
+  Walk w = walk;  // in registers through the loop: the vector's growth could not alias it
   for (;; ++j) {
     // Inside a value only braces matter, so commas of author lists are passed over quickly.
     j = w.depth == 1 ? FindAny(text, j, u'{', u'}', u'"', u',') : FindAny(text, j, u'{', u'}');
-    if (j >= n) return n;
+    if (j >= n) {
+      j = n;
+      break;
+    }
     const char16_t c = text[j];
     if (c == u',') {
       if (!w.quoted) commas.push_back(U32(j));
@@ -151,12 +161,15 @@ std::size_t WalkBraced(TextView text, std::size_t j, Walk& w, std::vector<std::u
     } else if (c == u'}') {
       if (--w.depth == 0) {
         w.closed = true;
-        return j + 1;
+        ++j;
+        break;
       }
     } else if (w.depth == 1) {
       w.quoted = !w.quoted;
     }
   }
+  walk = w;
+  return j;
 }
 
 // The same for a parenthesised entry: it ends at the ")" that stands outside every brace pair.
@@ -270,24 +283,27 @@ class EntryScanner {
     Walk w{braced ? 1 : 0};
     commas.clear();
     plain = false;
-    std::size_t k = lines_ ? lines_->After(e.open) : 0;
-    for (std::size_t j = e.open + 1;;) {
-      // Without the lines (no entry so far was left open) the walk may run to the end.
-      const std::size_t limit = lines_ && k < lines_->Count() ? lines_->Position(k) : text_.size();
+    if (!lines_) {
+      // No entry so far was left open: the walk may run to the end of the text.
+      const std::size_t end = braced ? WalkBraced(text_, e.open + 1, w, commas) : WalkParenthesised(text_, e.open + 1, w);
+      if (w.closed) {
+        plain = braced && w.plain && !commas.empty();
+        return end;
+      }
+      lines_.emplace(text_);
+      return Unclosed(e, braced, lines_->After(e.open));
+    }
+    // The walk stops at each entry line and goes on only when the entry closes further on.
+    for (std::size_t k = lines_->After(e.open), j = e.open + 1;; ++k) {
+      const std::size_t limit = k < lines_->Count() ? lines_->Position(k) : text_.size();
       const TextView upTo = text_.substr(0, limit);
       const std::size_t end = braced ? WalkBraced(upTo, j, w, commas) : WalkParenthesised(upTo, j, w);
       if (w.closed) {
         plain = braced && w.plain && !commas.empty();
         return end;
       }
-      if (limit == text_.size() && !lines_) {
-        lines_.emplace(text_);
-        k = lines_->After(e.open);
-        return Unclosed(e, braced, k);
-      }
       if (limit == text_.size() || !lines_->ClosesAfter(k, w.depth, !braced)) return Unclosed(e, braced, k);
       j = limit;  // still open here, but it closes further on: swallowed entries are read as before
-      ++k;
     }
   }
 
@@ -331,13 +347,13 @@ class BibReader {
     ScannedEntry e;
     bool plain = false;
     for (;;) {
-      if (scannedAhead_) {
+      if (links_) {
         if (next_ == entries_.size()) break;
         e = entries_[next_++];
         plain = false;
       } else {
         if (!scanner_.Next(e, commas_, plain)) break;
-        entries_.push_back(e);
+        ++next_;
       }
       Read(e, plain);
     }
@@ -365,8 +381,12 @@ class BibReader {
         } else {
           ParseBibEntry(EntryText(e), ignored, fields_);
         }
-        if (fields_.GetRaw(u"crossref") || fields_.GetRaw(u"xdata")) Inherit(e);
-        mapper_.Map(type, fields_, macros_, list_, &budget_);
+        if (const ExpansionBudget before = budget_; mapper_.Collect(fields_, macros_, &budget_)) {
+          budget_ = before;  // read again below, with what the entry takes from others
+          Inherit(e);
+          mapper_.Collect(fields_, macros_, &budget_);
+        }
+        mapper_.Emit(type, fields_, macros_, list_, &budget_);
         break;
     }
     if (budget_.spent && !budgetTold_) {
@@ -388,21 +408,23 @@ class BibReader {
   }
 
   // A parent or xdata entry may stand anywhere in the file: the first entry that names one
-  // has the rest of the file scanned ahead and every entry found by its key.
+  // has every entry of the file found and known by its key, and the rest read from that list.
   void Inherit(const ScannedEntry& e) {
     if (!links_) {
-      next_ = entries_.size();
-      ScannedEntry ahead;
+      ScannedEntry found;
       bool plain = false;
-      while (scanner_.Next(ahead, commas_, plain)) entries_.push_back(ahead);
-      scannedAhead_ = true;
+      // The entries read so far are found again without a word: they were warned about.
+      Warnings none(text_, nullptr);
+      EntryScanner again(text_, none);
+      while (entries_.size() < next_ && again.Next(found, commas_, plain)) entries_.push_back(found);
+      while (scanner_.Next(found, commas_, plain)) entries_.push_back(found);
       std::vector<TextView> texts(entries_.size());
       for (std::size_t k = 0; k < entries_.size(); ++k)
         if (entries_[k].kind != EntryKind::Comment && entries_[k].kind != EntryKind::String)
           texts[k] = EntryText(entries_[k]);
       links_.emplace(std::move(texts));
     }
-    const std::size_t self = scannedAhead_ ? next_ - 1 : entries_.size() - 1;
+    const std::size_t self = next_ - 1;
     problems_.clear();
     links_->Inherit(self, text_.substr(e.typeStart, e.typeLength), fields_, budget_, problems_);
     for (std::string& p : problems_) warnings_.Add(e.start, std::move(p));
@@ -418,10 +440,10 @@ class BibReader {
   ExpansionBudget budget_;
   bool budgetTold_ = false;
   std::vector<std::uint32_t> commas_;
-  // Every entry scanned so far; once an entry names another, the whole file, read from next_.
-  std::vector<ScannedEntry> entries_;
-  bool scannedAhead_ = false;
+  // How many entries were read; once an entry names another, every entry of the file, the
+  // ones after the first next_ still to be read.
   std::size_t next_ = 0;
+  std::vector<ScannedEntry> entries_;
   std::optional<BibLinks> links_;
   std::vector<std::string> problems_;
 };
