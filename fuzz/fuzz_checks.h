@@ -7,6 +7,7 @@
 #include <map>
 #include <string_view>
 
+#include "readers/bibtex_encoding.h"
 #include "records/entry.h"
 #include "text/error.h"
 #include "text/utf8.h"
@@ -21,20 +22,25 @@ inline void Check(bool ok, const char* what) {
 }
 
 /// Runs `read` (ReadRIS or ReadBibTeX) over a list that still holds an earlier read. It may
-/// fail only on ill-formed UTF-8, with the decoding message and the list emptied; otherwise
-/// its count is the list's. Returns whether it read.
+/// fail only on bytes that do not decode (as UTF-8, or from the `encoding` that a BibTeX file
+/// declares), with the decoding message and the list emptied; otherwise its count is the
+/// list's. Returns whether it read.
 template <class Read>
-bool ReadChecked(std::string_view bytes, EntryList& list, Read read) {
+bool ReadChecked(std::string_view bytes, EntryList& list, Read read, const std::string& encoding = {}) {
   list.Append().AddField(u"XX", u"left over from an earlier read");
-  Text decoded;
-  const bool wellFormed = DecodeUtf8(bytes, decoded);
+  bool wellFormed = true;
+  try {
+    DecodeText(bytes, encoding);
+  } catch (const Error&) {
+    wellFormed = false;
+  }
   try {
     const int count = read(bytes, list);
-    Check(wellFormed, "ill-formed UTF-8 accepted");
+    Check(wellFormed, "bytes that do not decode accepted");
     Check(count >= 0 && static_cast<std::size_t>(count) == list.Count(), "count differs from the list");
     return true;
   } catch (const Error& e) {
-    Check(!wellFormed, "error on well-formed UTF-8");
+    Check(!wellFormed, "error on bytes that decode");
     Check(std::string_view(e.what()) == kDecodeErrorMessage, "wrong decoding error message");
     Check(list.Count() == 0, "entries left after a failed read");
     return false;

@@ -52,6 +52,8 @@ bool ConvertInto(UConverter* c, std::string_view bytes, bool flush, Text& out) {
   }
 }
 
+constexpr std::size_t kHeaderBytes = 4096;
+
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 std::string_view TrimBytes(std::string_view s) {
@@ -74,6 +76,9 @@ bool ReadsAsWritten(const std::string& name, std::string_view line) {
 
 std::string DeclaredEncoding(std::string_view start) {
   if (start.starts_with("\xEF\xBB\xBF")) return {};
+  // JabRef writes the header on the first lines; a bound keeps files read whole and files
+  // read in blocks alike.
+  start = start.substr(0, kHeaderBytes);
   constexpr std::string_view kKey = "encoding:";
   std::size_t i = 0;
   while (i < start.size()) {

@@ -14,7 +14,8 @@ struct UConverter;
 namespace torvel {
 
 /// The code page that JabRef's header line "% Encoding: NAME" names among the comment lines
-/// that open `start` (the beginning of a BibTeX file). Empty when there is none, when ICU does
+/// that open `start` (the beginning of a BibTeX file; its first 4 KiB count). Empty when there
+/// is none, when ICU does
 /// not know the name, when it is UTF-8, after a UTF-8 byte-order mark, and when the code page
 /// does not read the header line as it is written.
 std::string DeclaredEncoding(std::string_view start);
