@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The whole pipeline in memory, RIS bytes to document bytes, and the formatting stage alone.
+// The whole pipeline in memory, RIS bytes to document bytes, the formatting stage alone, and
+// the list in each form torvel writes.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,7 @@
 #include "bench/corpus.h"
 #include "format/document.h"
 #include "readers/ris_reader.h"
+#include "richtext/reference_list.h"
 
 namespace {
 
@@ -59,5 +61,29 @@ void BM_DocumentBytes(benchmark::State& state) {
   SetCounters(state, bytes.size(), records);
 }
 BENCHMARK(BM_DocumentBytes)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// Entries read once, the list written in blocks as `torvel --to rtf|text|html` writes it; the
+// three are meant to cost about the same. Counted by input size.
+class CountingOutput final : public torvel::ByteOutput {
+ public:
+  void Write(std::string_view bytes) override { written += bytes.size(); }
+  std::size_t written = 0;
+};
+
+void BM_ReferenceList(benchmark::State& state, torvel::ListFormat format) {
+  const int records = static_cast<int>(state.range(0));
+  const std::string& bytes = Corpus(records);
+  torvel::EntryList list;
+  torvel::ReadRIS(bytes, list);
+  for (auto _ : state) {
+    CountingOutput out;
+    torvel::WriteReferenceList(list, kToday, format, out);
+    benchmark::DoNotOptimize(out.written);
+  }
+  SetCounters(state, bytes.size(), records);
+}
+BENCHMARK_CAPTURE(BM_ReferenceList, rtf, torvel::ListFormat::Rtf)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReferenceList, text, torvel::ListFormat::PlainText)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReferenceList, html, torvel::ListFormat::Html)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

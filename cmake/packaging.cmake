@@ -11,6 +11,10 @@ set(TORVEL_ICON_SIZES 16 32 48 64 128 256)
 if(TARGET torvel-gui)
   install(FILES ${TORVEL_PACKAGING_SOURCE}/torvel-gui.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  # The desktop entry opens RIS files, whose type this adds to the shared MIME database
+  # (Debian's shared-mime-info trigger rebuilds it on install).
+  install(FILES ${TORVEL_PACKAGING_SOURCE}/torvel-mime.xml
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME torvel.xml)
   install(FILES ${TORVEL_PACKAGING_SOURCE}/icons/torvel.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
   foreach(size IN LISTS TORVEL_ICON_SIZES)
@@ -78,6 +82,10 @@ if(TARGET torvel-gui)
   string(APPEND torvel_deb_depends "qt6-qpa-plugins")
 endif()
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "${torvel_deb_depends}")
+# With it, bold CJK family names are drawn from a real bold face.
+if(TARGET torvel-gui)
+  set(CPACK_DEBIAN_PACKAGE_SUGGESTS "fonts-noto-cjk")
+endif()
 
 include(CPack)
 

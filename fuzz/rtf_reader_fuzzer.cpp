@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Fuzzes ReadRtf, and the plain-text fallback for what is not RTF. Beyond not crashing, a
-// document read must hold no empty runs, no two neighbouring runs of one format, and must
-// come back unchanged through WriteRtf and ReadRtf.
+// Fuzzes ReadRtf. Beyond not crashing, a document read must hold no empty runs, no two
+// neighbouring runs of one format, and must come back unchanged through WriteRtf and ReadRtf.
 
 #include <cstdint>
 #include <string_view>
@@ -23,8 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto doc = ReadRtf(bytes);
   if (!doc) {
     Check(bytes.substr(0, 5) != "{\\rtf", "RTF input refused");
-    const RichDocument plain = ReadPlainText(bytes);
-    Check(plain.paragraphs.size() <= size, "more paragraphs than bytes");
     return 0;
   }
   for (const auto& para : doc->paragraphs) {

@@ -31,7 +31,26 @@ if [ "$with_gui" = 1 ]; then
   desktop=share/applications/torvel-gui.desktop
   expect_file "$desktop"
   exec_line=$(grep '^Exec=' "$prefix/$desktop" || true)
-  [ "$exec_line" = "Exec=torvel-gui" ] || fail "desktop entry runs '$exec_line', not torvel-gui"
+  [ "$exec_line" = "Exec=torvel-gui %f" ] || fail "desktop entry runs '$exec_line', not torvel-gui %f"
+  mime_line=$(grep '^MimeType=' "$prefix/$desktop" || true)
+  for type in application/x-research-info-systems text/x-bibtex; do
+    [[ $mime_line == *"$type;"* ]] || fail "desktop entry does not open $type"
+  done
+  # The RIS type the entry names is defined by the package, for files named *.ris.
+  mime=share/mime/packages/torvel.xml
+  expect_file "$mime"
+  if [ -f "$prefix/$mime" ]; then
+    grep -q '<mime-type type="application/x-research-info-systems">' "$prefix/$mime" ||
+      fail "$mime does not define application/x-research-info-systems"
+    grep -q '<glob pattern="\*.ris"/>' "$prefix/$mime" || fail "$mime does not claim *.ris"
+    if command -v update-mime-database >/dev/null; then
+      # Quiet when the file is sound (the search path named, so it does not remark on it).
+      XDG_DATA_DIRS="$prefix/share" update-mime-database "$prefix/share/mime" 2>&1 | grep . &&
+        fail "update-mime-database complained"
+      grep -q '^application/x-research-info-systems:\*\.ris$' "$prefix/share/mime/globs" ||
+        fail "*.ris is not application/x-research-info-systems in the built database"
+    fi
+  fi
   icon=$(sed -n 's/^Icon=//p' "$prefix/$desktop")
   expect_file "share/icons/hicolor/scalable/apps/$icon.svg"
   for size in 16 32 48 64 128 256; do

@@ -8,8 +8,8 @@ packages=(
   libicu-dev libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
   libclang-rt-14-dev
-  pandoc xvfb xauth openbox fonts-wqy-microhei
-  dpkg-dev file desktop-file-utils groff-base
+  pandoc xvfb xauth openbox fonts-wqy-microhei fonts-noto-cjk
+  dpkg-dev file desktop-file-utils shared-mime-info groff-base
 )
 
 missing=()

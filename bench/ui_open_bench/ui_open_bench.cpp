@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
@@ -33,7 +34,10 @@ class AnsweredDialogs : public ui::UserDialogs {
   QString path;
   int messages = 0;
   QString ChooseFile(QFileDialog&) override { return path; }
-  void ShowMessage(QWidget*, const ui::Message&) override { ++messages; }
+  QMessageBox::StandardButton ShowMessage(QWidget*, const ui::Message&) override {
+    ++messages;
+    return QMessageBox::Cancel;
+  }
 };
 
 // Each corpus is generated and written once per size.
@@ -112,6 +116,9 @@ BENCHMARK(BM_FillTextDocument)->Arg(10'000)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  // The recent files of every run go to a scratch folder, not the user's settings.
+  QTemporaryDir settings;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

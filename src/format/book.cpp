@@ -8,24 +8,24 @@
 namespace torvel {
 
 void FormatBook(const TRisEntry& entry, const ReferenceContext& ref, ReferenceSink& out) {
-  TextView title = entry.GetOne(u"TI");
-  if (title.empty()) title = entry.GetOne(u"T1");
-  const TextView volumes = entry.GetOne(u"NV");
+  EntryValues values(entry);
+  const TextView title = values.One(Slot::Title);
+  const TextView volumes = values.One(u"NV");
 
   detail::WriteNumber(out, ref.number);
   if (ref.edited) {
     // An edited book is listed by its editors alone; its authors are not written.
-    FormatNameList(out, entry.GetMany(u"A2"));
+    FormatNameList(out, values.Many(Slot::Editors));
     out.Write(u", ");
     EditorMark(out);
     out.Write(u' ');
   } else {
-    FormatNameList(out, entry.GetMany(u"AU"));
-    out.Write(u". ");
+    FormatNameList(out, values.Many(Slot::Authors));
+    detail::EndPiece(out);
   }
   RtfItalic(out, title);
-  out.Write(u". ");
-  detail::WriteBookTail(out, entry, true);
+  detail::EndPiece(out);
+  detail::WriteBookTail(out, values, true);
   if (!volumes.empty()) {
     out.Write(u' ');
     out.Write(volumes);

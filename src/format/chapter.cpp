@@ -8,19 +8,20 @@
 namespace torvel {
 
 void FormatChapter(const TRisEntry& entry, const ReferenceContext& ref, ReferenceSink& out) {
-  TextView bookTitle = entry.GetOne(u"T2");
-  if (bookTitle.empty()) bookTitle = entry.GetOne(u"BT");
+  EntryValues values(entry);
+  TextView bookTitle = values.One(u"T2");
+  if (bookTitle.empty()) bookTitle = values.One(u"BT");
 
-  detail::WriteOpening(out, entry, ref.number, true);
+  detail::WriteOpening(out, values, ref.number, true);
   // The editors group is written even without editors or a book title.
   out.Write(u"In : ");
-  FormatNameList(out, entry.GetMany(u"A2"));
+  FormatNameList(out, values.Many(Slot::Editors));
   out.Write(u", ");
   EditorMark(out);
   out.Write(u' ');
   RtfItalic(out, bookTitle);
-  out.Write(u". ");
-  detail::WriteBookTail(out, entry, false);
+  detail::EndPiece(out);
+  detail::WriteBookTail(out, values, false);
 }
 
 }  // namespace torvel

@@ -8,21 +8,21 @@
 namespace torvel {
 
 void FormatConference(const TRisEntry& entry, const ReferenceContext& ref, ReferenceSink& out) {
-  TextView proceedings = entry.GetOne(u"C3");
-  if (proceedings.empty()) proceedings = entry.GetOne(u"T2");
-  const TextView conferenceNo = entry.GetOne(u"M1");
-  const TextView publisher = entry.GetOne(u"PB");
-  const TextView place = entry.GetOne(u"CY");
-  TextView host = entry.GetOne(u"A3");
+  EntryValues values(entry);
+  TextView proceedings = values.One(u"C3");
+  if (proceedings.empty()) proceedings = values.One(u"T2");
+  const TextView conferenceNo = values.One(u"M1");
+  const TextView publisher = values.One(u"PB");
+  const TextView place = values.One(Slot::Place);
+  TextView host = values.One(u"A3");
   if (host.empty()) host = publisher;
   const std::int32_t month = GetMonth(entry);
   const std::int32_t day = GetDay(entry);
   Text year;
   GetYear(entry, year);
-  const TextView first = entry.GetOne(u"SP");
-  const bool pages = !first.empty();
+  const bool pages = !values.One(u"SP").empty();
 
-  detail::WriteOpening(out, entry, ref.number, true);
+  detail::WriteOpening(out, values, ref.number, true);
   RtfItalic(out, proceedings);
   if (!conferenceNo.empty()) {
     out.Write(u", ");
@@ -36,7 +36,7 @@ void FormatConference(const TRisEntry& entry, const ReferenceContext& ref, Refer
     }
   }
   if (!host.empty()) {
-    out.Write(u". ");
+    detail::EndPiece(out);
     out.Write(host);
     out.Write(u", ");
     if (!place.empty()) {
@@ -47,7 +47,7 @@ void FormatConference(const TRisEntry& entry, const ReferenceContext& ref, Refer
              (month > 0 || day > 0 || !year.empty() || !publisher.empty() || pages)) {
     // Without the host group its opening ". " is still needed, or the date or the pages
     // would run into the proceedings title or the conference number.
-    out.Write(u". ");
+    detail::EndPiece(out);
   }
   if (month > 0 || day > 0) {
     out.Write(MonthName(month));
@@ -60,7 +60,7 @@ void FormatConference(const TRisEntry& entry, const ReferenceContext& ref, Refer
   }
   if (!year.empty()) {
     out.Write(year);
-    out.Write(u". ");
+    detail::EndPiece(out);
   }
   if (!publisher.empty()) {
     out.Write(publisher);
@@ -68,9 +68,9 @@ void FormatConference(const TRisEntry& entry, const ReferenceContext& ref, Refer
       out.Write(u"; ");
       out.Write(place);
     }
-    out.Write(u". ");
+    detail::EndPiece(out);
   }
-  if (detail::WritePages(out, entry, u"", false)) out.Write(u'.');
+  if (detail::WritePages(out, values, u"", false)) out.FullStop();
 }
 
 }  // namespace torvel

@@ -92,7 +92,9 @@ void ParseDateParts(TextView text, std::int32_t& year, std::int32_t& month, std:
 }
 
 void GetYear(const TRisEntry& entry, Text& out) {
-  const TextView text = DateText(entry, u"PY");
+  TextView text = DateText(entry, u"PY");
+  // Exporters that write the date only as DA still have a year.
+  if (text.empty()) text = entry.GetOne(u"DA");
   if (text.empty()) return;
   std::int32_t year, month, day;
   ParseDateParts(text, year, month, day);

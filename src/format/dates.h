@@ -11,8 +11,8 @@ namespace torvel {
 /// The first three integers of the text as year, month, day; all 0 when fewer than two.
 void ParseDateParts(TextView text, std::int32_t& year, std::int32_t& month, std::int32_t& day);
 
-/// Appends the year from Y1, else PY: the parsed year when above 0, else the first four
-/// characters; nothing when both are empty.
+/// Appends the year from Y1, else PY, else DA: the parsed year when above 0, else the first
+/// four characters; nothing when all three are empty.
 void GetYear(const TRisEntry& entry, Text& out);
 /// Month (day) from Y1, else DA; 0 when none. PY is never read.
 std::int32_t GetMonth(const TRisEntry& entry);

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "format/document.h"
 
+#include <algorithm>
+
 #include "format/format_entry.h"
 #include "text/cp1252.h"
 #include "text/memory.h"
+#include "text/scan.h"
 
 namespace torvel {
 
@@ -22,6 +25,13 @@ std::size_t EstimatedSize(const EntryList& entries) {
   return kHeader.size() + entries.StoredText().size() + entries.Count() * 64 + kClosing.size();
 }
 
+// One character of shown text as RTF: "\\", "{" and "}" escaped, a line end as a space.
+char16_t* Escape(char16_t c, char16_t* d) {
+  if (c == u'\\' || c == u'{' || c == u'}') *d++ = u'\\';
+  *d++ = c == u'\r' || c == u'\n' ? u' ' : c;
+  return d;
+}
+
 }  // namespace
 
 RtfDocumentSink::RtfDocumentSink(ByteBuffer& buffer) : buffer_(buffer) { buffer_.Bytes().append(kHeader); }
@@ -31,15 +41,45 @@ void RtfDocumentSink::Finish() {
   buffer_.Flush();
 }
 
-void RtfDocumentSink::WriteText(TextView text) { AppendRtfBytes(buffer_.Bytes(), text, RtfInput::PlainText); }
+void RtfDocumentSink::Grow(std::size_t units) {
+  capacity_ = std::max(2 * capacity_, used_ + units + 256);
+  auto grown = std::make_unique<char16_t[]>(capacity_);
+  std::copy_n(paragraph_.get(), used_, grown.get());
+  paragraph_ = std::move(grown);
+}
+
+void RtfDocumentSink::WriteText(TextView text) {
+  char16_t* d = Room(2 * text.size());  // every character escaped is two code units at most
+  std::size_t i = 0;
+  // Long pieces (titles) are copied run by run between the characters to escape; most pieces
+  // are a few characters of punctuation, names and numbers, cheaper to walk one by one.
+  constexpr std::size_t kLongPiece = 24;
+  while (text.size() - i >= kLongPiece) {
+    const std::size_t special = FindAny(text, i, u'\\', u'{', u'}', u'\r', u'\n');
+    d = std::copy(text.data() + i, text.data() + special, d);
+    i = special;
+    if (i == text.size()) break;
+    d = Escape(text[i++], d);
+  }
+  for (; i < text.size(); ++i) d = Escape(text[i], d);
+  used_ = static_cast<std::size_t>(d - paragraph_.get());
+}
+
+void RtfDocumentSink::WriteCode(TextView code) {
+  std::copy(code.begin(), code.end(), Room(code.size()));
+  used_ += code.size();
+}
 
 // The space after each code ends the control word and is not shown, so whatever follows
 // shows exactly as written: a space, punctuation or the digits of a year.
-void RtfDocumentSink::WriteBold(bool on) { buffer_.Bytes().append(on ? "\\b " : "\\b0 "); }
+void RtfDocumentSink::WriteBold(bool on) { WriteCode(on ? u"\\b " : u"\\b0 "); }
 
-void RtfDocumentSink::WriteItalic(bool on) { buffer_.Bytes().append(on ? "\\i " : "\\i0 "); }
+void RtfDocumentSink::WriteItalic(bool on) { WriteCode(on ? u"\\i " : u"\\i0 "); }
 
+// The paragraph is escaped already; its characters become bytes in one pass.
 void RtfDocumentSink::WriteParagraphEnd() {
+  AppendRtfBytes(buffer_.Bytes(), TextView(paragraph_.get(), used_), RtfInput::Rtf);
+  used_ = 0;
   buffer_.Bytes().append(kParagraphEnd);
   buffer_.FlushIfFull();
 }

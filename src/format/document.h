@@ -2,6 +2,7 @@
 #pragma once
 // The reference-list document as RTF bytes: header, one paragraph per entry, closing brace.
 
+#include <memory>
 #include <string>
 
 #include "format/sink.h"
@@ -26,7 +27,18 @@ class RtfDocumentSink final : public ReferenceSink {
   void WriteBold(bool on) override;
   void WriteItalic(bool on) override;
   void WriteParagraphEnd() override;
+  char16_t* Room(std::size_t units) {
+    if (used_ + units > capacity_) Grow(units);
+    return paragraph_.get() + used_;
+  }
+  void Grow(std::size_t units);
+  void WriteCode(TextView code);
   ByteBuffer& buffer_;
+  // The paragraph as RTF text, turned into bytes once it ends. Written through a pointer:
+  // a reference is some thirty short pieces, and growing a string for each costs more than
+  // escaping them.
+  std::unique_ptr<char16_t[]> paragraph_;
+  std::size_t used_ = 0, capacity_ = 0;
 };
 
 /// The whole document of `entries`, each formatted by FormatEntry.

@@ -10,33 +10,37 @@ namespace {
 struct Row {
   TextView type;
   Formatter format;
+  bool edited = false;  ///< a book listed by its editors whatever its A2 holds
 };
 
-// Only these exact codes select a formatter; longer words such as CHAPTER fall through.
+// Only these exact codes select a formatter; longer words such as CHAPTER fall through. The
+// style's own codes come first, then those that exporters write for the same kinds.
 constexpr Row kByType[] = {
-    {u"BOOK", FormatBook},         {u"EBOOK", FormatBook},          {u"CHAP", FormatChapter},
-    {u"JOUR", FormatJournal},      {u"MGZN", FormatJournal},        {u"CPAPER", FormatConference},
-    {u"CONF", FormatConference},   {u"THES", FormatThesis},         {u"RPRT", FormatReport},
-    {u"GOVDOC", FormatReport},     {u"NEWS", FormatNewspaper},      {u"ELEC", FormatWebPage},
-    {u"WEB", FormatWebPage},       {u"WEBPAGE", FormatWebPage},
+    {u"BOOK", FormatBook},       {u"EBOOK", FormatBook},        {u"CHAP", FormatChapter},
+    {u"JOUR", FormatJournal},    {u"MGZN", FormatJournal},      {u"CPAPER", FormatConference},
+    {u"CONF", FormatConference}, {u"THES", FormatThesis},       {u"RPRT", FormatReport},
+    {u"GOVDOC", FormatReport},   {u"NEWS", FormatNewspaper},    {u"ELEC", FormatWebPage},
+    {u"WEB", FormatWebPage},     {u"WEBPAGE", FormatWebPage},   {u"EJOUR", FormatJournal},
+    {u"INPR", FormatJournal},    {u"JFULL", FormatJournal},     {u"ECHAP", FormatChapter},
+    {u"ENCYC", FormatChapter},   {u"DICT", FormatChapter},      {u"EDBOOK", FormatBook, true},
 };
 
-Formatter ChooseFormatter(const TRisEntry& entry) {
+Row ChooseRow(const TRisEntry& entry) {
   // An empty TY reads as GEN, which no row lists: it takes the fallback below.
   const TextView type = entry.GetOne(u"TY");
   for (const Row& row : kByType)
-    if (SameTextAscii(type, row.type)) return row.format;
+    if (SameTextAscii(type, row.type)) return row;
   // Only JO decides the fallback; JF and the other title tags play no part.
-  return entry.GetOne(u"JO").empty() ? FormatBook : FormatJournal;
+  return {u"GEN", entry.GetOne(u"JO").empty() ? FormatBook : FormatJournal};
 }
 
 }  // namespace
 
 void FormatEntry(const TRisEntry& entry, int number, const Today& today, ReferenceSink& out) {
-  const Formatter format = ChooseFormatter(entry);
+  const Row row = ChooseRow(entry);
   // Any A2 line makes an edited book, an empty one included.
-  const bool edited = format == FormatBook && entry.CountOf(u"A2") > 0;
-  format(entry, ReferenceContext{number, today, edited}, out);
+  const bool edited = row.format == FormatBook && (row.edited || entry.CountOf(u"A2") > 0);
+  row.format(entry, ReferenceContext{number, today, edited}, out);
 }
 
 void FormatEntries(const EntryList& entries, const Today& today, ReferenceSink& out) {

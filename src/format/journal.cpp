@@ -8,13 +8,11 @@
 namespace torvel {
 
 void FormatJournal(const TRisEntry& entry, const ReferenceContext& ref, ReferenceSink& out) {
-  TextView source = entry.GetOne(u"JO");
-  if (source.empty()) source = entry.GetOne(u"JF");
-
-  detail::WriteOpening(out, entry, ref.number, true);
-  RtfItalic(out, source);
-  out.Write(u". ");
-  detail::WriteVolumeIssue(out, entry);
+  EntryValues values(entry);
+  detail::WriteOpening(out, values, ref.number, true);
+  RtfItalic(out, values.One(Slot::Journal));
+  detail::EndPiece(out);
+  detail::WriteVolumeIssue(out, values);
   if (detail::WriteYear(out, entry)) {
     const std::int32_t month = GetMonth(entry);
     if (month > 0) {
@@ -23,8 +21,8 @@ void FormatJournal(const TRisEntry& entry, const ReferenceContext& ref, Referenc
     }
     out.Write(u", ");
   }
-  detail::WritePages(out, entry, u"", false);
-  out.Write(u'.');
+  detail::WritePages(out, values, u"", false);
+  out.FullStop();
 }
 
 }  // namespace torvel

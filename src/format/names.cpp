@@ -84,6 +84,14 @@ void WriteInitials(ReferenceSink& out, TextView given) {
   out.Write(u')');
 }
 
+// BibTeX's "and others", and what RIS exporters write for it.
+bool StandsForOthers(TextView name) {
+  name = TrimView(name);
+  for (const TextView word : {u"others", u"et al.", u"et al", u"et. al."})
+    if (SameTextAscii(name, word)) return true;
+  return false;
+}
+
 }  // namespace
 
 void FormatPersonName(ReferenceSink& out, TextView name) {
@@ -95,11 +103,23 @@ void FormatPersonName(ReferenceSink& out, TextView name) {
     WriteUpper(out, family);
     out.SetBold(false);
   }
+  if (!p.suffix.empty()) {
+    out.Write(u' ');
+    out.Write(p.suffix);
+  }
   WriteInitials(out, p.given);
 }
 
 void FormatNameList(ReferenceSink& out, const std::vector<TextView>& names) {
   const std::size_t n = names.size();
+  if (n > 0 && StandsForOthers(names.back())) {
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+      FormatPersonName(out, names[i]);
+      out.Write(u", ");
+    }
+    out.Write(u"et al.");
+    return;
+  }
   for (std::size_t i = 0; i < n; ++i) {
     if (n == 2 && i == 1) {
       out.Write(u" and ");

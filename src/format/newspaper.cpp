@@ -8,19 +8,20 @@
 namespace torvel {
 
 void FormatNewspaper(const TRisEntry& entry, const ReferenceContext& ref, ReferenceSink& out) {
-  TextView paper = entry.GetOne(u"T2");
-  if (paper.empty()) paper = entry.GetOne(u"JO");
-  const TextView edition = entry.GetOne(u"ED");
+  EntryValues values(entry);
+  TextView paper = values.One(u"T2");
+  if (paper.empty()) paper = values.One(u"JO");
+  const TextView edition = values.One(u"ED");
 
   // Unlike most kinds, a newspaper article without authors has no author slot at all.
-  detail::WriteOpening(out, entry, ref.number, false);
+  detail::WriteOpening(out, values, ref.number, false);
   RtfItalic(out, paper);
-  out.Write(u". ");
+  detail::EndPiece(out);
   if (!edition.empty()) {
     out.Write(edition);
     out.Write(u" edition; ");
   }
-  detail::WriteVolumeIssue(out, entry);
+  detail::WriteVolumeIssue(out, values);
   if (detail::WriteYear(out, entry)) {
     const std::int32_t month = GetMonth(entry);
     const std::int32_t day = GetDay(entry);
@@ -36,8 +37,8 @@ void FormatNewspaper(const TRisEntry& entry, const ReferenceContext& ref, Refere
     date += u", ";
     out.Write(date);
   }
-  detail::WritePages(out, entry, u"", false);
-  out.Write(u'.');
+  detail::WritePages(out, values, u"", false);
+  out.FullStop();
 }
 
 }  // namespace torvel

@@ -10,18 +10,18 @@ namespace torvel::detail {
 namespace {
 
 // "V" + VL + ". " when VL is not empty (books and chapters).
-void WriteVolume(ReferenceSink& out, const TRisEntry& entry) {
-  const TextView volume = entry.GetOne(u"VL");
+void WriteVolume(ReferenceSink& out, EntryValues& values) {
+  const TextView volume = values.One(u"VL");
   if (volume.empty()) return;
   out.Write(u'V');
   out.Write(volume);
-  out.Write(u". ");
+  EndPiece(out);
 }
 
 // Ordinal(ET) + " ed. " when ET is an integer above 0, else ET + " ed. "; nothing when ET
 // is empty (books and chapters).
-void WriteEdition(ReferenceSink& out, const TRisEntry& entry) {
-  const TextView edition = entry.GetOne(u"ET");
+void WriteEdition(ReferenceSink& out, EntryValues& values) {
+  const TextView edition = values.One(u"ET");
   if (edition.empty()) return;
   const std::int32_t n = StrToIntDef(edition, 0);
   if (n > 0) {
@@ -34,11 +34,11 @@ void WriteEdition(ReferenceSink& out, const TRisEntry& entry) {
   out.Write(u" ed. ");
 }
 
-// PB, then "; " and CY when both are there (CY alone when PB is empty). Returns whether
-// anything was written.
-bool WritePublisherAndPlace(ReferenceSink& out, const TRisEntry& entry) {
-  const TextView publisher = entry.GetOne(u"PB");
-  const TextView place = entry.GetOne(u"CY");
+// PB, then "; " and the place when both are there (the place alone when PB is empty).
+// Returns whether anything was written.
+bool WritePublisherAndPlace(ReferenceSink& out, EntryValues& values) {
+  const TextView publisher = values.One(u"PB");
+  const TextView place = values.One(Slot::Place);
   out.Write(publisher);
   if (!place.empty()) {
     if (!publisher.empty()) out.Write(u"; ");
@@ -49,27 +49,32 @@ bool WritePublisherAndPlace(ReferenceSink& out, const TRisEntry& entry) {
 
 }  // namespace
 
-void WriteNumber(ReferenceSink& out, int number) {
-  Text digits;
-  AppendInt(digits, number);
-  out.Write(digits);
-  out.Write(u". ");
+void EndPiece(ReferenceSink& out) {
+  // FullStop, with its space in the same piece.
+  out.Write(ReferenceSink::EndsSentence(out.LastShown()) ? TextView(u" ") : TextView(u". "));
 }
 
-void WriteOpening(ReferenceSink& out, const TRisEntry& entry, int number, bool authorSlot) {
+void WriteNumber(ReferenceSink& out, int number) {
+  Text opening;
+  AppendInt(opening, number);
+  opening += u". ";
+  out.Write(opening);
+}
+
+void WriteOpening(ReferenceSink& out, EntryValues& values, int number, bool authorSlot) {
   WriteNumber(out, number);
   const std::size_t beforeNames = out.Shown();
-  FormatNameList(out, entry.GetMany(u"AU"));
-  if (authorSlot || out.Shown() != beforeNames) out.Write(u". ");
-  out.Write(entry.GetOne(u"TI"));
-  out.Write(u". ");
+  FormatNameList(out, values.Many(Slot::Authors));
+  if (authorSlot || out.Shown() != beforeNames) EndPiece(out);
+  out.Write(values.One(Slot::Title));
+  EndPiece(out);
 }
 
-void WriteVolumeIssue(ReferenceSink& out, const TRisEntry& entry) {
-  const TextView volume = entry.GetOne(u"VL");
+void WriteVolumeIssue(ReferenceSink& out, EntryValues& values) {
+  const TextView volume = values.One(u"VL");
   if (volume.empty()) return;
   out.Write(volume);
-  const TextView issue = entry.GetOne(u"IS");
+  const TextView issue = values.One(u"IS");
   if (!issue.empty()) {
     out.Write(u", ");
     out.Write(issue);
@@ -77,14 +82,13 @@ void WriteVolumeIssue(ReferenceSink& out, const TRisEntry& entry) {
   out.Write(u"; ");
 }
 
-void WriteBookTail(ReferenceSink& out, const TRisEntry& entry, bool withTotal) {
-  WriteVolume(out, entry);
-  if (WriteYear(out, entry)) out.Write(u". ");
-  WriteEdition(out, entry);
-  const bool publisherOrPlace = WritePublisherAndPlace(out, entry);
-  const bool pages = WritePages(out, entry, publisherOrPlace ? u", " : u"", withTotal);
-  // A page total such as 350p. brings its own full stop; a second one would double it.
-  if (!pages || out.LastShown() != u'.') out.Write(u'.');
+void WriteBookTail(ReferenceSink& out, EntryValues& values, bool withTotal) {
+  WriteVolume(out, values);
+  if (WriteYear(out, values.Entry())) EndPiece(out);
+  WriteEdition(out, values);
+  const bool publisherOrPlace = WritePublisherAndPlace(out, values);
+  WritePages(out, values, publisherOrPlace ? u", " : u"", withTotal);
+  out.FullStop();
 }
 
 bool WriteYear(ReferenceSink& out, const TRisEntry& entry) {
@@ -94,13 +98,13 @@ bool WriteYear(ReferenceSink& out, const TRisEntry& entry) {
   return !year.empty();
 }
 
-bool WritePages(ReferenceSink& out, const TRisEntry& entry, TextView separator, bool withTotal) {
-  const TextView first = entry.GetOne(u"SP");
-  const TextView last = entry.GetOne(u"EP");
+bool WritePages(ReferenceSink& out, EntryValues& values, TextView separator, bool withTotal) {
+  const TextView first = values.One(u"SP");
+  const TextView last = values.One(u"EP");
   // A range wins over the total, so PG is looked up only when there is no range.
   const bool range = !first.empty() && !last.empty();
   Text pages;
-  FormatPages(pages, first, last, withTotal && !range ? entry.GetOne(u"PG") : TextView());
+  FormatPages(pages, first, last, withTotal && !range ? values.One(u"PG") : TextView());
   if (pages.empty()) return false;
   out.Write(separator);
   out.Write(pages);

@@ -3,29 +3,33 @@
 // Pieces that several formatters write the same way; internal to the format module.
 
 #include "format/formatters.h"
+#include "format/values.h"
 
 namespace torvel::detail {
+
+/// The full stop after a piece (left out when the piece ends one) and a space.
+void EndPiece(ReferenceSink& out);
 
 /// The reference number and ". " that open every paragraph.
 void WriteNumber(ReferenceSink& out, int number);
 
-/// The number, the AU names and the TI title, each closed by ". "; with `authorSlot` false
-/// the names and their ". " are left out when they show nothing (newspapers, web pages).
-void WriteOpening(ReferenceSink& out, const TRisEntry& entry, int number, bool authorSlot);
+/// The number, the authors and the title, each closed by EndPiece; with `authorSlot` false the
+/// authors and their stop are left out when they show nothing (newspapers, web pages).
+void WriteOpening(ReferenceSink& out, EntryValues& values, int number, bool authorSlot);
 
 /// VL, then ", " and IS when there is an issue, then "; "; nothing without VL, so an issue
 /// alone is not written (journals and newspapers).
-void WriteVolumeIssue(ReferenceSink& out, const TRisEntry& entry);
+void WriteVolumeIssue(ReferenceSink& out, EntryValues& values);
 
 /// The common end of books and chapters: volume, year, edition, publisher and place, pages
-/// (with PG when `withTotal`), and the closing full stop unless the pages bring their own.
-void WriteBookTail(ReferenceSink& out, const TRisEntry& entry, bool withTotal);
+/// (with PG when `withTotal`), and the closing full stop.
+void WriteBookTail(ReferenceSink& out, EntryValues& values, bool withTotal);
 
 /// The year (GetYear); returns false, writing nothing, when the entry has none.
 bool WriteYear(ReferenceSink& out, const TRisEntry& entry);
 
 /// `separator` and the page designation of SP, EP and, with `withTotal`, PG; returns false,
 /// writing nothing at all, when there are no pages.
-bool WritePages(ReferenceSink& out, const TRisEntry& entry, TextView separator, bool withTotal);
+bool WritePages(ReferenceSink& out, EntryValues& values, TextView separator, bool withTotal);
 
 }  // namespace torvel::detail

@@ -7,39 +7,39 @@
 namespace torvel {
 
 void FormatReport(const TRisEntry& entry, const ReferenceContext& ref, ReferenceSink& out) {
-  const TextView agency = entry.GetOne(u"AG");
-  TextView reportNo = entry.GetOne(u"IS");
-  if (reportNo.empty()) reportNo = entry.GetOne(u"M1");
-  const TextView publisher = entry.GetOne(u"PB");
+  EntryValues values(entry);
+  const TextView agency = values.One(u"AG");
+  TextView reportNo = values.One(u"IS");
+  if (reportNo.empty()) reportNo = values.One(u"M1");
+  const TextView publisher = values.One(u"PB");
 
   detail::WriteNumber(out, ref.number);
   // A corporate author is one plain text, neither split into names nor capitalised.
   if (!agency.empty()) {
     out.Write(agency);
   } else {
-    FormatNameList(out, entry.GetMany(u"AU"));
+    FormatNameList(out, values.Many(Slot::Authors));
   }
-  out.Write(u". ");
-  out.Write(entry.GetOne(u"TI"));
-  out.Write(u". ");
+  detail::EndPiece(out);
+  out.Write(values.One(Slot::Title));
+  detail::EndPiece(out);
   if (!reportNo.empty()) {
     out.Write(u"Report No. ");
     out.Write(reportNo);
-    out.Write(u". ");
+    detail::EndPiece(out);
   }
-  if (detail::WriteYear(out, entry)) out.Write(u". ");
+  if (detail::WriteYear(out, entry)) detail::EndPiece(out);
   // Place and pages belong to the publisher group and are left out without a publisher.
   if (!publisher.empty()) {
     out.Write(publisher);
-    const TextView place = entry.GetOne(u"CY");
+    const TextView place = values.One(Slot::Place);
     if (!place.empty()) {
       out.Write(u"; ");
       out.Write(place);
     }
-    // A page total such as 88p. brings its own full stop; a second one would double it.
-    if (detail::WritePages(out, entry, u", ", true) && out.LastShown() == u'.') return;
+    detail::WritePages(out, values, u", ", true);
   }
-  out.Write(u'.');
+  out.FullStop();
 }
 
 }  // namespace torvel

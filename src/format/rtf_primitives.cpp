@@ -41,11 +41,14 @@ void PageRange(Text& out, TextView start, TextView end) {
   const TextView s = TrimView(start);
   const TextView e = TrimView(end);
   out.append(s);
-  if (s.empty() || e.empty()) return;
-  // Compared by code unit, not by value: "xii" and "xiv" share "xi" just as 123 and 129 share "12".
-  std::size_t common = 0;
-  while (common < s.size() && common < e.size() && s[common] == e[common]) ++common;
+  if (s.empty() || e.empty() || e == s) return;  // the same first and last page is one page
   out.push_back(u'-');
+  // Only an end as long as the start is shortened: a longer one has nothing to leave out
+  // (1-16), and a shorter one has been shortened already (215-20). Compared by code unit, not
+  // by value: "xii" and "xiv" share "xi" just as 123 and 129 share "12".
+  std::size_t common = 0;
+  if (e.size() == s.size())
+    while (common < s.size() && s[common] == e[common]) ++common;
   out.append(e.substr(common));
 }
 

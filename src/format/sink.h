@@ -27,6 +27,12 @@ class ReferenceSink {
   void SetItalic(bool on) { WriteItalic(on); }
   /// Ends the reference's paragraph.
   void EndParagraph() { WriteParagraphEnd(); }
+  /// The full stop the style writes after a piece, left out when what was shown last already
+  /// ends a sentence (".", "?", "!" or an ellipsis): "Nano Lett." takes no second one.
+  void FullStop() {
+    if (!EndsSentence(last_)) Write(u'.');
+  }
+  static constexpr bool EndsSentence(char16_t c) { return c == u'.' || c == u'?' || c == u'!' || c == u'\u2026'; }
 
   /// How many code units have been written so far: a formatter tells by it whether a piece
   /// showed anything.

@@ -6,24 +6,25 @@
 namespace torvel {
 
 void FormatThesis(const TRisEntry& entry, const ReferenceContext& ref, ReferenceSink& out) {
-  TextView degree = entry.GetOne(u"M3");
+  EntryValues values(entry);
+  TextView degree = values.One(u"M3");
   if (degree.empty()) degree = u"Ph D Thesis";
-  const TextView publisher = entry.GetOne(u"PB");
-  const TextView place = entry.GetOne(u"CY");
+  const TextView publisher = values.One(u"PB");
+  const TextView place = values.One(Slot::Place);
 
-  detail::WriteOpening(out, entry, ref.number, true);
+  detail::WriteOpening(out, values, ref.number, true);
   out.Write(publisher);
   if (!place.empty()) {
     out.Write(u", ");
     out.Write(place);
-    out.Write(u". ");
+    detail::EndPiece(out);
   } else if (!publisher.empty()) {
-    out.Write(u". ");
+    detail::EndPiece(out);
   }
   out.Write(degree);
-  out.Write(u". ");
+  detail::EndPiece(out);
   detail::WriteYear(out, entry);
-  detail::WritePages(out, entry, u", ", true);
+  detail::WritePages(out, values, u", ", true);
   out.Write(u" (unpublished).");
 }
 

@@ -54,7 +54,8 @@ void RetrievedToday(Text& out, const Today& today) {
 }  // namespace
 
 void FormatWebPage(const TRisEntry& entry, const ReferenceContext& ref, ReferenceSink& out) {
-  const TextView address = entry.GetOne(u"UR");
+  EntryValues values(entry);
+  const TextView address = values.One(Slot::Address);
   const TextView accessed = entry.GetOne(u"Y2");
   const std::int32_t month = GetMonth(entry);
   const std::int32_t day = GetDay(entry);
@@ -62,7 +63,7 @@ void FormatWebPage(const TRisEntry& entry, const ReferenceContext& ref, Referenc
   GetYear(entry, year);
 
   // Unlike most kinds, a web page without authors has no author slot at all.
-  detail::WriteOpening(out, entry, ref.number, false);
+  detail::WriteOpening(out, values, ref.number, false);
   if (!year.empty() || month > 0 || day > 0) {
     Text date(u"(");
     date += year;
@@ -79,7 +80,7 @@ void FormatWebPage(const TRisEntry& entry, const ReferenceContext& ref, Referenc
   }
   if (!address.empty()) {
     out.Write(address);
-    out.Write(u". ");
+    detail::EndPiece(out);
   }
   // Today's date is used only when Y2 is empty, never when it merely cannot be read.
   Text retrieved;
@@ -89,7 +90,7 @@ void FormatWebPage(const TRisEntry& entry, const ReferenceContext& ref, Referenc
     RetrievedFrom(retrieved, accessed);
   }
   out.Write(retrieved);
-  out.Write(u'.');
+  out.FullStop();
 }
 
 }  // namespace torvel

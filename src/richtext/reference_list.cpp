@@ -10,21 +10,18 @@ namespace torvel {
 
 namespace {
 
-// Each reference is rendered as soon as its paragraph ends, and then dropped.
+// Each reference is rendered as soon as its paragraph ends; its runs then serve the next.
 class RenderingSink final : public RichDocumentSink {
  public:
   RenderingSink(ListFormat format, ByteBuffer& buffer) : format_(format), buffer_(buffer) {}
 
  private:
-  void WriteParagraphEnd() override {
-    RichDocumentSink::WriteParagraphEnd();
-    auto& paragraphs = Document().paragraphs;
+  void ParagraphDone(std::span<Run> runs) override {
     if (format_ == ListFormat::Html) {
-      AppendHtmlParagraph(buffer_.Bytes(), paragraphs.back());
+      AppendHtmlParagraph(buffer_.Bytes(), runs);
     } else {
-      AppendPlainTextParagraph(buffer_.Bytes(), paragraphs.back());
+      AppendPlainTextParagraph(buffer_.Bytes(), runs);
     }
-    paragraphs.pop_back();
     buffer_.FlushIfFull();
   }
   ListFormat format_;

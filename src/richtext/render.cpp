@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "richtext/render.h"
 
+#include <unicode/utf16.h>
+
 #include <cstdio>
 #include <string_view>
 
@@ -36,6 +38,17 @@ void AppendHtmlText(std::string& out, TextView text) {
   flush(text.size());
 }
 
+// UTF-8 of a paragraph's text, its line breaks (U+2028) as "\n".
+void AppendLine(std::string& out, TextView text) {
+  for (std::size_t start = 0;;) {
+    const std::size_t brk = text.find(u'\u2028', start);
+    AppendUtf8(out, text.substr(start, brk == TextView::npos ? TextView::npos : brk - start));
+    if (brk == TextView::npos) break;
+    out += '\n';
+    start = brk + 1;
+  }
+}
+
 }  // namespace
 
 const std::string_view kHtmlHead =
@@ -43,26 +56,37 @@ const std::string_view kHtmlHead =
     "<style>p { white-space: pre-wrap; }</style>\n</head>\n<body>\n";
 const std::string_view kHtmlTail = "</body>\n</html>\n";
 
-void AppendPlainTextParagraph(std::string& out, const Paragraph& para) {
-  // The paragraph's text as one piece, so that a surrogate pair split across two runs of
-  // different format still makes one character.
-  Text line;
-  for (const auto& run : para.runs) line += run.text;
-  for (char16_t& c : line)
-    if (c == 0x2028) c = u'\n';
-  AppendUtf8(out, line);
+void AppendPlainTextParagraph(std::string& out, std::span<const Run> runs) {
+  // A surrogate pair split across two runs of different format still makes one character.
+  char16_t lead = 0;
+  for (const Run& run : runs) {
+    TextView text = run.text;
+    if (lead != 0) {
+      const char16_t pair[2] = {lead, text.empty() ? u'\0' : text.front()};
+      const bool whole = !text.empty() && U16_IS_TRAIL(text.front());
+      AppendUtf8(out, TextView(pair, whole ? 2 : 1));
+      if (whole) text.remove_prefix(1);
+      lead = 0;
+    }
+    if (!text.empty() && U16_IS_LEAD(text.back())) {
+      lead = text.back();
+      text.remove_suffix(1);
+    }
+    AppendLine(out, text);
+  }
+  if (lead != 0) AppendUtf8(out, TextView(&lead, 1));
   out += '\n';
 }
 
 std::string RenderPlainText(const RichDocument& doc) {
   std::string out;
-  for (const auto& para : doc.paragraphs) AppendPlainTextParagraph(out, para);
+  for (const auto& para : doc.paragraphs) AppendPlainTextParagraph(out, para.runs);
   return out;
 }
 
-void AppendHtmlParagraph(std::string& out, const Paragraph& para) {
+void AppendHtmlParagraph(std::string& out, std::span<const Run> runs) {
   out += "<p>";
-  for (const auto& run : para.runs) {
+  for (const auto& run : runs) {
     const RunFormat& f = run.format;
     if (f.bold) out += "<b>";
     if (f.italic) out += "<i>";
@@ -77,7 +101,7 @@ void AppendHtmlParagraph(std::string& out, const Paragraph& para) {
 
 std::string RenderHtml(const RichDocument& doc) {
   std::string out(kHtmlHead);
-  for (const auto& para : doc.paragraphs) AppendHtmlParagraph(out, para);
+  for (const auto& para : doc.paragraphs) AppendHtmlParagraph(out, para.runs);
   out += kHtmlTail;
   return out;
 }

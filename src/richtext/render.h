@@ -2,6 +2,7 @@
 #pragma once
 // Plain-text and HTML renderings of a RichDocument (UTF-8), whole or a paragraph at a time.
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -12,14 +13,14 @@ namespace torvel {
 /// One line per paragraph, each ending in "\n"; a line break inside a paragraph (U+2028)
 /// becomes "\n" too, and a lone surrogate U+FFFD.
 std::string RenderPlainText(const RichDocument& doc);
-void AppendPlainTextParagraph(std::string& out, const Paragraph& para);
+void AppendPlainTextParagraph(std::string& out, std::span<const Run> runs);
 
 /// A standalone UTF-8 HTML page: one <p> per paragraph with <b>, <i> and <u>, spaces kept
 /// as typed (pre-wrap), U+2028 as <br>; "&", "<", ">", quotes and control characters escaped.
 std::string RenderHtml(const RichDocument& doc);
 /// The page's parts: everything before the first paragraph, one paragraph, the end.
 extern const std::string_view kHtmlHead;
-void AppendHtmlParagraph(std::string& out, const Paragraph& para);
+void AppendHtmlParagraph(std::string& out, std::span<const Run> runs);
 extern const std::string_view kHtmlTail;
 
 }  // namespace torvel

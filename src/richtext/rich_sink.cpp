@@ -16,26 +16,39 @@ RichDocumentSink::RichDocumentSink() {
   format_.halfPoints = kListHalfPoints;
 }
 
+Run& RichDocumentSink::RunForText() {
+  if (used_ > 0 && runs_[used_ - 1].format == format_) return runs_[used_ - 1];
+  if (used_ == runs_.size()) runs_.emplace_back();
+  Run& run = runs_[used_++];
+  run.text.clear();
+  run.format = format_;
+  return run;
+}
+
 void RichDocumentSink::WriteText(TextView text) {
-  Run* run = paragraph_.runs.empty() || !(paragraph_.runs.back().format == format_) ? nullptr
-                                                                                     : &paragraph_.runs.back();
   for (std::size_t i = 0; i < text.size();) {
     std::size_t end = i;
     while (end < text.size() && (text[end] >= 0x20 || text[end] == u'\t')) ++end;
     // A line end shows as a space; other control characters are not text.
     const bool lineEnd = end < text.size() && (text[end] == u'\r' || text[end] == u'\n');
     if (end > i || lineEnd) {
-      if (run == nullptr) run = &paragraph_.runs.emplace_back(Run{Text(), format_});
-      run->text.append(text.substr(i, end - i));
-      if (lineEnd) run->text.push_back(u' ');
+      Run& run = RunForText();
+      run.text.append(text.substr(i, end - i));
+      if (lineEnd) run.text.push_back(u' ');
     }
     i = end + 1;
   }
 }
 
 void RichDocumentSink::WriteParagraphEnd() {
-  doc_.paragraphs.push_back(std::move(paragraph_));
-  paragraph_ = Paragraph();
+  ParagraphDone(std::span<Run>(runs_.data(), used_));
+  used_ = 0;
+}
+
+void RichDocumentSink::ParagraphDone(std::span<Run> runs) {
+  auto& para = doc_.paragraphs.emplace_back();
+  para.runs.reserve(runs.size());
+  for (Run& run : runs) para.runs.push_back(std::move(run));
 }
 
 }  // namespace torvel

@@ -2,6 +2,9 @@
 #pragma once
 // References built straight into a RichDocument, as the list's RTF would read.
 
+#include <span>
+#include <vector>
+
 #include "format/sink.h"
 #include "richtext/rich_document.h"
 
@@ -17,14 +20,20 @@ class RichDocumentSink : public ReferenceSink {
   RichDocument& Document() { return doc_; }
 
  protected:
+  /// Called with the runs of each finished paragraph; by default they become the document's
+  /// next paragraph. An override that keeps nothing lets the runs' memory serve the next one.
+  virtual void ParagraphDone(std::span<Run> runs);
+
+ private:
   void WriteText(TextView text) override;
   void WriteBold(bool on) override { format_.bold = on; }
   void WriteItalic(bool on) override { format_.italic = on; }
   void WriteParagraphEnd() override;
+  Run& RunForText();
 
- private:
   RichDocument doc_;
-  Paragraph paragraph_;
+  std::vector<Run> runs_;  // the paragraph being built: the first used_ of them
+  std::size_t used_ = 0;
   RunFormat format_;
 };
 

@@ -539,23 +539,4 @@ std::optional<RichDocument> ReadRtf(std::string_view bytes) {
   return Reader(bytes).Read();
 }
 
-RichDocument ReadPlainText(std::string_view bytes) {
-  RichDocument doc;
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const std::size_t eol = bytes.find_first_of("\r\n", i);
-    const std::string_view line = bytes.substr(i, eol == std::string_view::npos ? eol : eol - i);
-    auto& para = doc.paragraphs.emplace_back();
-    if (!line.empty()) {
-      Text text(line.size(), u'\0');
-      for (std::size_t k = 0; k < line.size(); ++k)
-        text[k] = Cp1252ToUnicode(static_cast<unsigned char>(line[k]));
-      para.runs.push_back(Run{std::move(text), RunFormat{}});
-    }
-    if (eol == std::string_view::npos) break;
-    i = eol + (bytes[eol] == '\r' && eol + 1 < bytes.size() && bytes[eol + 1] == '\n' ? 2 : 1);
-  }
-  return doc;
-}
-
 }  // namespace torvel

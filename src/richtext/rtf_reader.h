@@ -19,8 +19,4 @@ inline constexpr int kMaxRtfGroupDepth = 1000;
 /// final paragraph only when it is not empty.
 std::optional<RichDocument> ReadRtf(std::string_view bytes);
 
-/// `bytes` as plain text in cp1252, one paragraph per line (CR LF, LF or CR), in the default
-/// format (the fallback for non-RTF); a final line break adds no empty paragraph.
-RichDocument ReadPlainText(std::string_view bytes);
-
 }  // namespace torvel

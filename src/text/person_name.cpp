@@ -3,6 +3,21 @@
 
 namespace torvel {
 
+namespace {
+
+// Jr, Sr and the generation numerals, with or without their full stop; "V" and "I" are
+// initials far more often than numerals, so they are not taken.
+bool IsSuffix(TextView s) {
+  s = TrimView(s);
+  if (s.size() > 4) return false;  // most given names are longer than any suffix
+  if (!s.empty() && s.back() == u'.') s.remove_suffix(1);
+  for (const TextView word : {u"Jr", u"Sr", u"Jnr", u"Snr"})
+    if (SameTextAscii(s, word)) return true;
+  return s == u"II" || s == u"III" || s == u"IV";
+}
+
+}  // namespace
+
 TextView NextWord(TextView s, std::size_t& pos) {
   while (pos < s.size() && s[pos] == u' ') ++pos;
   const std::size_t start = pos;
@@ -25,6 +40,24 @@ NameParts SplitName(TextView name) {
     p.hasComma = true;
     p.family = TrimView(p.trimmed.substr(0, comma));
     p.given = TrimView(p.trimmed.substr(comma + 1));
+    if (const std::size_t second = p.given.find(u','); second != TextView::npos) {
+      const TextView middle = p.given.substr(0, second), last = p.given.substr(p.given.rfind(u',') + 1);
+      if (IsSuffix(middle)) {
+        // BibTeX's "Costa, Jr., Paul T."
+        p.suffix = TrimView(middle);
+        p.given = TrimView(p.given.substr(second + 1));
+      } else if (IsSuffix(last)) {
+        // RIS's "Yumul, Graciano P., Jr."
+        p.suffix = TrimView(last);
+        p.given = TrimView(p.given.substr(0, p.given.rfind(u',')));
+      }
+    } else if (IsSuffix(p.given)) {
+      // "Paul T. Costa, Jr.": the part before the comma is the name given first.
+      p.suffix = p.given;
+      const std::size_t lastSpace = p.family.rfind(u' ');
+      p.given = lastSpace == TextView::npos ? TextView() : TrimView(p.family.substr(0, lastSpace));
+      p.family = lastSpace == TextView::npos ? p.family : p.family.substr(lastSpace + 1);
+    }
     return p;
   }
   const std::size_t lastSpace = p.trimmed.rfind(u' ');

@@ -9,11 +9,14 @@ namespace torvel {
 /// A name read family first. With a comma, the family name is before the first comma and the
 /// given names after it; a name ending in a comma is a family name only (corporate names keep
 /// theirs). Without a comma the last word is the family name, particles included
-/// ("Juan de la Cruz" is Cruz). Views into the name given to SplitName.
+/// ("Juan de la Cruz" is Cruz). A suffix (Jr., Sr., III ...) is never a given name: it is found
+/// in "Family, Suffix, Given", "Family, Given, Suffix" and "Given Family, Suffix". Views into
+/// the name given to SplitName.
 struct NameParts {
   TextView trimmed;
   TextView family;
-  TextView given;  ///< the given names with their original spacing
+  TextView given;   ///< the given names with their original spacing
+  TextView suffix;  ///< as written, or empty
   bool hasComma = false;
 };
 

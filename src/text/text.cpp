@@ -128,6 +128,16 @@ Text FromUtf8(std::string_view utf8) {
 
 void AppendUtf8(std::string& out, TextView s) {
   for (std::size_t i = 0; i < s.size(); ++i) {
+    // Runs of ASCII, most of any list, are copied in one go.
+    std::size_t ascii = i;
+    while (ascii < s.size() && s[ascii] < 0x80) ++ascii;
+    if (ascii > i) {
+      const std::size_t at = out.size();
+      out.resize(at + (ascii - i));
+      for (std::size_t k = i; k < ascii; ++k) out[at + (k - i)] = static_cast<char>(s[k]);
+      i = ascii;
+      if (i == s.size()) break;
+    }
     char32_t c = s[i];
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
       c = 0x10000 + ((c - 0xD800) << 10) + (s[++i] - 0xDC00);

@@ -52,6 +52,57 @@ QTextCharFormat CharFormat(const RichDocument& doc, const RunFormat& rf) {
   return f;
 }
 
+// Family names are bold, and most CJK fonts have no bold face: the weight Qt fakes for them
+// barely shows at list sizes. These families have a real one; CJK text tries them after its
+// own font, so Latin text keeps the document's font.
+const QStringList& CjkFamilies() {
+  static const QStringList families = {
+      QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Source Han Sans SC"),
+      QStringLiteral("Microsoft YaHei"),  QStringLiteral("PingFang SC"),
+      QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Yu Gothic"),
+      QStringLiteral("Noto Sans CJK KR"), QStringLiteral("Malgun Gothic")};
+  return families;
+}
+
+// Hangul, CJK punctuation, kana, ideographs, compatibility and full-width forms, and the
+// high surrogates of planes 2 and 3 (the rarer ideographs).
+bool IsCjk(char16_t c) {
+  return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0x9FFF) ||
+         (c >= 0xA960 && c <= 0xA97F) || (c >= 0xAC00 && c <= 0xD7FF) ||
+         (c >= 0xD840 && c <= 0xD8BF) || (c >= 0xF900 && c <= 0xFAFF) ||
+         (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF);
+}
+
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+QTextCharFormat WithCjkFamilies(QTextCharFormat f) {
+  f.setFontFamilies(f.fontFamilies().toStringList() + CjkFamilies());
+  return f;
+}
+
+// Inserts `text`, its CJK stretches in `cjk` and the rest in `plain`.
+void InsertRunText(QTextCursor& cursor, TextView text, const QTextCharFormat& plain,
+                   const QTextCharFormat& cjk) {
+  std::size_t start = 0;
+  bool inCjk = false;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    // A low surrogate stays with the high surrogate before it.
+    const bool cjkHere = i < text.size() && (IsLowSurrogate(text[i]) ? inCjk : IsCjk(text[i]));
+    if (i == text.size() || (i > start && cjkHere != inCjk)) {
+      if (i > start) cursor.insertText(RunText(text.substr(start, i - start)), inCjk ? cjk : plain);
+      start = i;
+    }
+    inCjk = cjkHere;
+  }
+}
+
+bool HasCjk(TextView text) {
+  for (const char16_t c : text) {
+    if (IsCjk(c)) return true;
+  }
+  return false;
+}
+
 int HalfPoints(const QFont& font) {
   if (font.pointSizeF() > 0) return static_cast<int>(std::lround(font.pointSizeF() * 2));
   // A pixel size counts at 96 pixels to the inch, as the window's sizes do.
@@ -93,7 +144,12 @@ void FillTextDocument(const RichDocument& doc, QTextDocument& target) {
       cursor.insertBlock(QTextBlockFormat(), blockFormat);
     }
     for (const Run& run : p.runs) {
-      if (!run.text.empty()) cursor.insertText(RunText(run.text), formatOf(run.format));
+      if (run.text.empty()) continue;
+      if (HasCjk(run.text)) {
+        InsertRunText(cursor, run.text, formatOf(run.format), WithCjkFamilies(formatOf(run.format)));
+      } else {
+        cursor.insertText(RunText(run.text), formatOf(run.format));
+      }
     }
   }
   cursor.endEditBlock();

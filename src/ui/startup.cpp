@@ -2,10 +2,15 @@
 #include "ui/startup.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPixmap>
+#include <QTimer>
+
+#include <cstdio>
 
 #include "ui/styles.h"
 #include "ui/u_main.h"
@@ -60,12 +65,37 @@ void PrepareApplication(QApplication& app, UserDialogs& dialogs) {
   ApplyStyle(app, kDefaultStyleName, dialogs);
 }
 
+QString StartupFile(const QStringList& arguments) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      QStringLiteral("Shows a RIS or BibTeX bibliography as a TORVEL reference list."));
+  parser.addHelpOption();
+  parser.addPositionalArgument(
+      QStringLiteral("FILE"),
+      QStringLiteral("A RIS or BibTeX file to open (kind by extension, else by content)."),
+      QStringLiteral("[FILE]"));
+  parser.process(arguments);
+  const QStringList files = parser.positionalArguments();
+  if (files.size() > 1) {
+    std::fprintf(stderr, "%s: one file at most\n\n", qPrintable(arguments.value(0)));
+    parser.showHelp(2);
+  }
+  return files.isEmpty() ? QString() : QFileInfo(files.front()).absoluteFilePath();
+}
+
+void StartWindow(TfrmMain& window, const QString& file) {
+  window.show();
+  // Queued, so that a message about the file appears over the window once it is up.
+  if (!file.isEmpty()) QTimer::singleShot(0, &window, [&window, file] { window.OpenFile(file); });
+}
+
 int RunApplication(int& argc, char** argv) {
   QApplication app(argc, argv);
+  const QString file = StartupFile(QApplication::arguments());
   DesktopDialogs dialogs;
   PrepareApplication(app, dialogs);
   TfrmMain frmMain(dialogs);
-  frmMain.show();
+  StartWindow(frmMain, file);
   return QApplication::exec();
 }
 

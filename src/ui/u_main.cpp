@@ -1,38 +1,37 @@
 // SPDX-License-Identifier: MIT
 #include "ui/u_main.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTextCursor>
-#include <QTextEdit>
 #include <QVBoxLayout>
 #include <QWindow>
 
 #include <exception>
-#include <optional>
 
-#include "format/format_entry.h"
-#include "format/today.h"
-#include "readers/bibtex_scanner.h"
-#include "readers/ris_reader.h"
 #include "richtext/render.h"
-#include "richtext/rich_sink.h"
 #include "richtext/rtf_writer.h"
 #include "text/error.h"
+#include "ui/rich_out_edit.h"
 #include "ui/rich_text_bridge.h"
-#include "ui/user_dialogs.h"
+#include "ui/save_file.h"
 #include "ui/window_rect.h"
+#include "ui/window_settings.h"
 
 namespace torvel::ui {
 
@@ -58,18 +57,13 @@ QFont FormFont() {
   return font;
 }
 
+// The captions carry mnemonics; the text shown stays the form's.
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int left,
                         int width) {
   auto* button = new QPushButton(caption, parent);
   button->setObjectName(QLatin1String(name));
   button->setGeometry(left, 12, width, 30);
   return button;
-}
-
-Today TodayFromClock() {
-  const QDate now = QDate::currentDate();
-  return {now.year(), now.month(), now.day(),
-          FromQString(QLocale().monthName(now.month(), QLocale::ShortFormat))};
 }
 
 // Turns updates back on however the load ends.
@@ -84,22 +78,13 @@ class UpdatesPaused {
   QWidget* widget_;
 };
 
-// Written through a temporary file that replaces the target only once complete, so a
-// failed save never leaves the user's earlier file half-written.
-void SaveBytes(const QString& path, const std::string& bytes) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    const QString fullPath = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-    throw Error(QStringLiteral("Cannot create file \"%1\". %2")
-                    .arg(fullPath, file.errorString())
-                    .toStdString());
-  }
-  const auto size = static_cast<qint64>(bytes.size());
-  // QSaveFile::commit ignores a failure of its final flush and would rename a truncated file
-  // into place, so the flush is checked here; without commit the temporary file is removed.
-  if (file.write(bytes.data(), size) != size || !file.flush() || !file.commit()) {
-    throw Error("Failed to Save Stream");
-  }
+// A drop that names exactly one existing local file: its path; anything else: empty.
+QString DroppedFile(const QMimeData* mime) {
+  if (mime == nullptr || !mime->hasUrls()) return {};
+  const QList<QUrl> urls = mime->urls();
+  if (urls.size() != 1 || !urls.front().isLocalFile()) return {};
+  const QString path = urls.front().toLocalFile();
+  return QFileInfo(path).isFile() ? path : QString();
 }
 
 }  // namespace
@@ -111,11 +96,20 @@ QString FormatStatusDate(const QDate& date, const QLocale& locale) {
       .arg(date.year(), 4, 10, QLatin1Char('0'));
 }
 
+QString MainWindowTitle(const QString& shownFile) {
+  if (shownFile.isEmpty()) return QString::fromUtf16(kMainCaption) + QStringLiteral("[*]");
+  QString name = QFileInfo(shownFile).fileName();
+  // Qt reads "[*]" as the place of the mark; doubled, it shows as written.
+  name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+  return name + QStringLiteral("[*] \u2014 ") + QString::fromUtf16(kAppTitle);
+}
+
 TfrmMain::TfrmMain(UserDialogs& dialogs, QWidget* parent)
     : QMainWindow(parent), dialogs_(dialogs) {
   // The form description: components, names, placement and captions.
   setObjectName(QStringLiteral("frmMain"));
   setFont(FormFont());
+  setAcceptDrops(true);
 
   auto* client = new QWidget(this);
   auto* column = new QVBoxLayout(client);
@@ -125,16 +119,22 @@ TfrmMain::TfrmMain(UserDialogs& dialogs, QWidget* parent)
   pnlTop = new QWidget(client);
   pnlTop->setObjectName(QStringLiteral("pnlTop"));
   pnlTop->setFixedHeight(56);
-  btnOpenRIS = MakeButton(pnlTop, "btnOpenRIS", QStringLiteral("Open RIS..."), 8, 120);
-  btnOpenBib = MakeButton(pnlTop, "btnOpenBib", QStringLiteral("Open BibTeX..."), 136, 120);
-  btnCopy = MakeButton(pnlTop, "btnCopy", QStringLiteral("Copy All"), 264, 100);
-  btnSave = MakeButton(pnlTop, "btnSave", QStringLiteral("Save RTF..."), 372, 120);
+  btnOpenRIS = MakeButton(pnlTop, "btnOpenRIS", QStringLiteral("&Open RIS..."), 8, 120);
+  btnOpenBib = MakeButton(pnlTop, "btnOpenBib", QStringLiteral("Open &BibTeX..."), 136, 120);
+  btnCopy = MakeButton(pnlTop, "btnCopy", QStringLiteral("&Copy All"), 264, 100);
+  btnSave = MakeButton(pnlTop, "btnSave", QStringLiteral("&Save RTF..."), 372, 120);
+  pnlTop->installEventFilter(this);
+  // Recent files live in the panel's context menu, so the form keeps its four buttons.
+  pnlTop->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(pnlTop, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+    MakeRecentFilesMenu()->exec(pnlTop->mapToGlobal(pos));
+  });
 
   Bevel1 = new QFrame(client);
   Bevel1->setObjectName(QStringLiteral("Bevel1"));
   Bevel1->setFixedHeight(2);
 
-  richOut = new QTextEdit(client);
+  richOut = new RichOutEdit(client);
   richOut->setObjectName(QStringLiteral("richOut"));
   richOut->setFont(FormFont());
   richOut->document()->setDefaultFont(FormFont());
@@ -143,6 +143,8 @@ TfrmMain::TfrmMain(UserDialogs& dialogs, QWidget* parent)
   richOut->setLineWrapMode(QTextEdit::WidgetWidth);
   // Tab leaves the control rather than typing a tab, so focus can go round the window.
   richOut->setTabChangesFocus(true);
+  connect(richOut->document(), &QTextDocument::modificationChanged, this,
+          &QWidget::setWindowModified);
 
   column->addWidget(pnlTop);
   column->addWidget(Bevel1);
@@ -163,16 +165,6 @@ TfrmMain::TfrmMain(UserDialogs& dialogs, QWidget* parent)
   StatusBar1->addWidget(StatusPanel1);
   setStatusBar(StatusBar1);
 
-  OpenDialog1 = new QFileDialog(this);
-  OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-  OpenDialog1->setFileMode(QFileDialog::ExistingFile);
-  OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-  SaveDialog1 = new QFileDialog(this);
-  SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-  SaveDialog1->setFileMode(QFileDialog::AnyFile);
-  // No default suffix: the path is written exactly as the user typed it.
-  SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-
   setTabOrder(btnOpenRIS, btnOpenBib);
   setTabOrder(btnOpenBib, btnCopy);
   setTabOrder(btnCopy, btnSave);
@@ -182,22 +174,50 @@ TfrmMain::TfrmMain(UserDialogs& dialogs, QWidget* parent)
   connect(btnOpenBib, &QPushButton::clicked, this, &TfrmMain::btnOpenBibClick);
   connect(btnCopy, &QPushButton::clicked, this, &TfrmMain::btnCopyClick);
   connect(btnSave, &QPushButton::clicked, this, &TfrmMain::btnSaveClick);
+  AddShortcuts();
 
   FormCreate();
 }
 
 TfrmMain::~TfrmMain() { FEntries.reset(); }
 
+void TfrmMain::AddShortcuts() {
+  struct Row {
+    QKeySequence keys;
+    QPushButton* button;  // null: quit
+    const char* hint;
+  };
+  const Row rows[] = {
+      {QKeySequence(Qt::CTRL | Qt::Key_O), btnOpenRIS, "Open a RIS file"},
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), btnOpenBib, "Open a BibTeX file"},
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), btnCopy, "Copy the whole list"},
+      {QKeySequence(Qt::CTRL | Qt::Key_S), btnSave, "Save the list as RTF"},
+      {QKeySequence(Qt::CTRL | Qt::Key_Q), nullptr, nullptr},
+  };
+  for (const Row& row : rows) {
+    auto* action = new QAction(this);
+    action->setShortcut(row.keys);
+    addAction(action);
+    if (row.button == nullptr) {
+      connect(action, &QAction::triggered, this, &QWidget::close);
+      continue;
+    }
+    connect(action, &QAction::triggered, row.button, &QPushButton::click);
+    row.button->setToolTip(QStringLiteral("%1 (%2)").arg(QLatin1String(row.hint),
+                                                         row.keys.toString(QKeySequence::NativeText)));
+  }
+  const QString recentHint = QStringLiteral("; right-click for recent files");
+  btnOpenRIS->setToolTip(btnOpenRIS->toolTip() + recentHint);
+  btnOpenBib->setToolTip(btnOpenBib->toolTip() + recentHint);
+}
+
 void TfrmMain::FormCreate() {
-  setWindowTitle(QStringLiteral("TORVEL Formatter (RIS/BibTeX \u2192 TORVEL References)"));
+  UpdateTitle();
   FEntries = std::make_unique<EntryList>();
 
-  const QRect area = QGuiApplication::primaryScreen() != nullptr
-                         ? QGuiApplication::primaryScreen()->availableGeometry()
-                         : QRect();
-  const ScreenRect r = ComputeWindowRect({area.x(), area.y(), area.width(), area.height()});
-  plannedGeometry_ = QRect(r.left, r.top, r.width, r.height);
-  ApplyPlannedGeometry();
+  FitToWorkArea(QGuiApplication::primaryScreen() != nullptr
+                    ? QGuiApplication::primaryScreen()->availableGeometry()
+                    : QRect());
 
   setWindowIcon(QApplication::windowIcon());
 
@@ -219,6 +239,15 @@ void TfrmMain::FormCreate() {
   richOut->setAcceptRichText(true);
   richOut->setReadOnly(false);
   richOut->clear();
+  MarkUnedited();
+}
+
+void TfrmMain::FitToWorkArea(const QRect& workArea) {
+  workArea_ = workArea;
+  const ScreenRect r =
+      ComputeWindowRect({workArea.x(), workArea.y(), workArea.width(), workArea.height()});
+  plannedGeometry_ = QRect(r.left, r.top, r.width, r.height);
+  ApplyPlannedGeometry();
 }
 
 void TfrmMain::ApplyPlannedGeometry() {
@@ -226,8 +255,12 @@ void TfrmMain::ApplyPlannedGeometry() {
   // frame comes off the size. Until the window system reports its frame, it counts as none.
   QMargins frame;
   if (const QWindow* handle = windowHandle()) frame = handle->frameMargins();
-  resize(plannedGeometry_.width() - frame.left() - frame.right(),
-         plannedGeometry_.height() - frame.top() - frame.bottom());
+  const int frameWidth = frame.left() + frame.right();
+  const int frameHeight = frame.top() + frame.bottom();
+  const ScreenSize least = ComputeMinimumClientSize(
+      {workArea_.width() - frameWidth, workArea_.height() - frameHeight});
+  setMinimumSize(least.width, least.height);
+  resize(plannedGeometry_.width() - frameWidth, plannedGeometry_.height() - frameHeight);
   move(plannedGeometry_.topLeft());
 }
 
@@ -245,23 +278,117 @@ void TfrmMain::moveEvent(QMoveEvent* event) {
   }
 }
 
-void TfrmMain::btnOpenRISClick() {
-  OpenWith(kRisFilter, &LoadRIS, QStringLiteral("No RIS records were found."));
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == pnlTop && event->type() == QEvent::Resize) LayOutButtons();
+  return QMainWindow::eventFilter(watched, event);
 }
 
-void TfrmMain::btnOpenBibClick() {
-  OpenWith(kBibFilter, &LoadBibTeX, QStringLiteral("No BibTeX records were found."));
+void TfrmMain::LayOutButtons() {
+  const std::array<ButtonSpan, 4> spans = ComputeButtonSpans(pnlTop->width());
+  const std::array<QPushButton*, 4> buttons = {btnOpenRIS, btnOpenBib, btnCopy, btnSave};
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    buttons[i]->setGeometry(spans[i].left, 12, spans[i].width, 30);
+  }
 }
 
-void TfrmMain::OpenWith(const QString& filter, Reader reader, const QString& noRecordsMessage) {
-  OpenDialog1->setNameFilter(filter);
-  const QString path = dialogs_.ChooseFile(*OpenDialog1);
+void TfrmMain::MarkUnedited() {
+  // Clearing the view can report a change without reporting its undoing, so the window's
+  // mark is set here too rather than left to the document's signal.
+  richOut->document()->setModified(false);
+  setWindowModified(false);
+}
+
+void TfrmMain::UpdateTitle() { setWindowTitle(MainWindowTitle(shownFile_)); }
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+  if (ResolveUnsavedEdits(QStringLiteral("closing"))) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
+
+void TfrmMain::dragMoveEvent(QDragMoveEvent* event) {
+  if (DroppedFile(event->mimeData()).isEmpty()) {
+    event->ignore();
+  } else {
+    event->acceptProposedAction();
+  }
+}
+
+void TfrmMain::dropEvent(QDropEvent* event) {
+  const QString path = DroppedFile(event->mimeData());
+  if (path.isEmpty()) {
+    event->ignore();
+    return;
+  }
+  event->acceptProposedAction();
+  // Opened after the drop has finished, so a message box does not hold up the program the
+  // file came from.
+  QMetaObject::invokeMethod(this, [this, path] { OpenFile(path); }, Qt::QueuedConnection);
+}
+
+std::unique_ptr<QMenu> TfrmMain::MakeRecentFilesMenu() {
+  auto menu = std::make_unique<QMenu>(this);
+  menu->setToolTipsVisible(true);
+  const QStringList files = RecentFiles();
+  if (files.isEmpty()) {
+    menu->addAction(QStringLiteral("No recent files"))->setEnabled(false);
+    return menu;
+  }
+  for (int i = 0; i < files.size(); ++i) {
+    const QString& path = files[i];
+    const QFileInfo info(path);
+    QString name = info.fileName();
+    name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    QAction* action = menu->addAction(
+        QStringLiteral("&%1  %2").arg(i + 1).arg(name));
+    action->setToolTip(QDir::toNativeSeparators(path));
+    connect(action, &QAction::triggered, this, [this, path] { OpenFile(path); });
+  }
+  menu->addSeparator();
+  connect(menu->addAction(QStringLiteral("Clear recent files")), &QAction::triggered, this,
+          [] { ClearRecentFiles(); });
+  return menu;
+}
+
+void TfrmMain::btnOpenRISClick() { OpenWithDialog(InputKind::Ris); }
+
+void TfrmMain::btnOpenBibClick() { OpenWithDialog(InputKind::BibTeX); }
+
+void TfrmMain::OpenWithDialog(InputKind kind) {
+  if (!ResolveUnsavedEdits(QStringLiteral("opening another file"))) return;
+  // Made for each use: no completer popup or name typed last time outlives the dialog.
+  QFileDialog dialog(this);
+  dialog.setObjectName(QStringLiteral("OpenDialog1"));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilter(kind == InputKind::BibTeX ? kBibFilter : kRisFilter);
+  const QString folder = LastFolder(DialogFolder::Open);
+  if (!folder.isEmpty()) dialog.setDirectory(folder);
+  const QString path = dialogs_.ChooseFile(dialog);
   if (path.isEmpty()) return;
+  ReadAndShow(path, kind);
+}
+
+void TfrmMain::OpenFile(const QString& path) {
+  if (!ResolveUnsavedEdits(QStringLiteral("opening another file"))) return;
+  ReadAndShow(path, std::nullopt);
+}
+
+void TfrmMain::ReadAndShow(const QString& path, std::optional<InputKind> kind) {
+  RememberFolder(DialogFolder::Open, path);
   try {
-    if (reader(path.toStdString(), *FEntries) > 0) {
+    const ReadResult read = ReadBibliographyFile(path, kind, *FEntries);
+    if (read.count > 0) {
       RenderReferences();
+      shownFile_ = QFileInfo(path).absoluteFilePath();
+      AddRecentFile(shownFile_);
+      UpdateTitle();
     } else {
-      Inform(noRecordsMessage);
+      Inform(NoRecordsText(read.kind));
     }
   } catch (const std::exception& e) {
     ReportError(QString::fromUtf8(e.what()));
@@ -269,24 +396,19 @@ void TfrmMain::OpenWith(const QString& filter, Reader reader, const QString& noR
 }
 
 void TfrmMain::RenderReferences() {
-  RichDocumentSink sink;
-  FormatEntries(*FEntries, TodayFromClock(), sink);
+  // Built before the view is touched, so that a failure leaves the previous list on screen.
+  const RichDocument doc = BuildReferenceList(*FEntries);
   UpdatesPaused paused(richOut);
-  FillTextDocument(sink.Document(), *richOut->document());
+  FillTextDocument(doc, *richOut->document());
+  MarkUnedited();
 }
 
 void TfrmMain::btnCopyClick() {
   try {
     richOut->selectAll();
     const RichDocument doc = ToRichDocument(*richOut->document());
-    const QByteArray rtf = QByteArray::fromStdString(WriteRtf(doc));
     auto* mime = new QMimeData;
-    mime->setData(QStringLiteral("text/rtf"), rtf);
-    mime->setData(QStringLiteral("application/rtf"), rtf);
-#ifdef Q_OS_WIN
-    // The clipboard format word processors on Windows look for.
-    mime->setData(QStringLiteral("application/x-qt-windows-mime;value=\"Rich Text Format\""), rtf);
-#endif
+    AddRtfData(doc, *mime);
     mime->setHtml(QString::fromStdString(RenderHtml(doc)));
     mime->setText(QString::fromStdString(RenderPlainText(doc)));
     QGuiApplication::clipboard()->setMimeData(mime);
@@ -300,27 +422,60 @@ void TfrmMain::btnCopyClick() {
   Inform(QStringLiteral("Formatted references copied to clipboard."));
 }
 
-void TfrmMain::btnSaveClick() {
-  SaveDialog1->setNameFilter(kRtfFilter);
-  const QString path = dialogs_.ChooseFile(*SaveDialog1);
-  if (path.isEmpty()) return;
+void TfrmMain::btnSaveClick() { SaveWithDialog(); }
+
+bool TfrmMain::SaveWithDialog() {
+  QFileDialog dialog(this);
+  dialog.setObjectName(QStringLiteral("SaveDialog1"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  // No default suffix: the path is written exactly as the user typed it.
+  dialog.setNameFilter(kRtfFilter);
+  const QString folder = LastFolder(DialogFolder::Save);
+  if (!folder.isEmpty()) dialog.setDirectory(folder);
+  // The shown file's name with .rtf, selected so that typing replaces it.
+  if (!shownFile_.isEmpty()) {
+    dialog.selectFile(QFileInfo(shownFile_).completeBaseName() + QStringLiteral(".rtf"));
+  }
+  const QString path = dialogs_.ChooseFile(dialog);
+  if (path.isEmpty()) return false;
+  RememberFolder(DialogFolder::Save, path);
   try {
-    SaveBytes(path, WriteRtf(ToRichDocument(*richOut->document())));
+    SaveFileBytes(path, WriteRtf(ToRichDocument(*richOut->document())));
   } catch (const std::exception& e) {
     ReportError(QString::fromUtf8(e.what()));
-    return;
+    return false;
   }
+  MarkUnedited();
   Inform(QStringLiteral("Saved."));
+  return true;
+}
+
+bool TfrmMain::ResolveUnsavedEdits(const QString& action) {
+  if (!richOut->document()->isModified()) return true;
+  const QString text =
+      QStringLiteral("The reference list has unsaved edits. Save them as RTF before %1?").arg(action);
+  switch (Ask({QMessageBox::Warning, QString::fromUtf16(kAppTitle), text,
+               QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel})) {
+    case QMessageBox::Save:
+      return SaveWithDialog();
+    case QMessageBox::Discard:
+      return true;
+    default:
+      return false;
+  }
+}
+
+QMessageBox::StandardButton TfrmMain::Ask(const Message& message) {
+  return dialogs_.ShowMessage(this, message);
 }
 
 void TfrmMain::Inform(const QString& text) {
-  dialogs_.ShowMessage(this, {QMessageBox::Information, QString::fromUtf16(kAppTitle), text,
-                              QMessageBox::Ok});
+  Ask({QMessageBox::Information, QString::fromUtf16(kAppTitle), text, QMessageBox::Ok});
 }
 
 void TfrmMain::ReportError(const QString& text) {
-  dialogs_.ShowMessage(this, {QMessageBox::Critical, QString::fromUtf16(kAppTitle), text,
-                              QMessageBox::Ok});
+  Ask({QMessageBox::Critical, QString::fromUtf16(kAppTitle), text, QMessageBox::Ok});
 }
 
 }  // namespace torvel::ui

@@ -9,27 +9,34 @@
 #include <QString>
 
 #include <memory>
-#include <string_view>
+#include <optional>
 
 #include "records/entry.h"
+#include "ui/core_calls.h"
+#include "ui/rich_out_edit.h"
+#include "ui/user_dialogs.h"
 
-class QFileDialog;
 class QFrame;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QStatusBar;
-class QTextEdit;
 class QWidget;
 
 namespace torvel::ui {
 
-class UserDialogs;
-
 /// The application title, which also titles every message box.
 inline constexpr char16_t kAppTitle[] = u"TORVEL Citation Formatter";
 
+/// The window caption while no file is shown.
+inline constexpr char16_t kMainCaption[] = u"TORVEL Formatter (RIS/BibTeX \u2192 TORVEL References)";
+
 /// The status bar date: two-digit day, the locale's short month name, four-digit year.
 QString FormatStatusDate(const QDate& date, const QLocale& locale);
+
+/// The caption for the list read from `shownFile` (empty: none), with Qt's "[*]" where the
+/// unsaved-edits mark goes.
+QString MainWindowTitle(const QString& shownFile);
 
 class TfrmMain : public QMainWindow {
   Q_OBJECT
@@ -43,23 +50,40 @@ class TfrmMain : public QMainWindow {
   /// The entries of the file read last (empty after a read that found none or failed).
   const EntryList& Entries() const { return *FEntries; }
 
-  // The components, named as in the form (objectName too).
+  /// The file whose list the view shows, as an absolute path; empty before the first.
+  const QString& ShownFile() const { return shownFile_; }
+
+  /// Opens `path` as the open command of its kind would (kind by extension, then content),
+  /// with the same messages; for a file named on the command line, dropped or recent.
+  void OpenFile(const QString& path);
+
+  /// Sizes and places the window for `workArea` and sets how small it may be made.
+  void FitToWorkArea(const QRect& workArea);
+
+  /// The recent-files menu as the buttons' panel shows it; each item opens its file.
+  std::unique_ptr<QMenu> MakeRecentFilesMenu();
+
+  // The components, named as in the form (objectName too). The file dialogs, OpenDialog1
+  // and SaveDialog1, are made anew for each use.
   QWidget* pnlTop = nullptr;
   QPushButton* btnOpenRIS = nullptr;
   QPushButton* btnOpenBib = nullptr;
   QPushButton* btnCopy = nullptr;
   QPushButton* btnSave = nullptr;
   QFrame* Bevel1 = nullptr;
-  QTextEdit* richOut = nullptr;
+  RichOutEdit* richOut = nullptr;
   QStatusBar* StatusBar1 = nullptr;
   QLabel* StatusPanel0 = nullptr;  ///< the credit line
   QLabel* StatusPanel1 = nullptr;  ///< the date the window was created
-  QFileDialog* OpenDialog1 = nullptr;
-  QFileDialog* SaveDialog1 = nullptr;
 
  protected:
   void showEvent(QShowEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void FormCreate();
@@ -67,19 +91,33 @@ class TfrmMain : public QMainWindow {
   void btnOpenBibClick();
   void btnCopyClick();
   void btnSaveClick();
+  void AddShortcuts();
   /// Builds the document of FEntries and shows it in richOut, replacing everything.
   void RenderReferences();
   /// Places the window so that its outer size, frame included, is the planned one.
   void ApplyPlannedGeometry();
+  void LayOutButtons();
+  void UpdateTitle();
+  /// The list as now shown counts as having no unsaved edits.
+  void MarkUnedited();
 
-  using Reader = int (*)(const std::string&, EntryList&);
-  void OpenWith(const QString& filter, Reader reader, const QString& noRecordsMessage);
+  void OpenWithDialog(InputKind kind);
+  /// Reads `path` as `kind` (empty: by extension, then content) and shows its list.
+  void ReadAndShow(const QString& path, std::optional<InputKind> kind);
+  /// Runs the save command; true when the list was written.
+  bool SaveWithDialog();
+  /// Asks whether to save unsaved edits before `action` replaces or closes the list; true
+  /// when the caller may go on (nothing to save, saved, or discarded).
+  bool ResolveUnsavedEdits(const QString& action);
+  QMessageBox::StandardButton Ask(const Message& message);
   void Inform(const QString& text);
   void ReportError(const QString& text);
 
   UserDialogs& dialogs_;
   std::unique_ptr<EntryList> FEntries;
+  QString shownFile_;
   QRect plannedGeometry_;
+  QRect workArea_;
   bool geometryFinal_ = false;
 };
 

@@ -2,17 +2,44 @@
 #include "ui/user_dialogs.h"
 
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QSpacerItem>
 
 namespace torvel::ui {
+
+namespace {
+
+// Room a window frame takes beside its title: icon, close/minimise/maximise buttons, margins.
+constexpr int kTitleBarChrome = 140;
+
+}  // namespace
 
 QString DesktopDialogs::ChooseFile(QFileDialog& dialog) {
   if (dialog.exec() != QDialog::Accepted) return {};
   return dialog.selectedFiles().value(0);
 }
 
-void DesktopDialogs::ShowMessage(QWidget* parent, const Message& message) {
-  QMessageBox box(message.icon, message.title, message.text, message.button, parent);
-  box.exec();
+QMessageBox::StandardButton DesktopDialogs::ShowMessage(QWidget* parent, const Message& message) {
+  const std::unique_ptr<QMessageBox> box = MakeMessageBox(parent, message);
+  box->exec();
+  QAbstractButton* clicked = box->clickedButton();
+  return clicked != nullptr ? box->standardButton(clicked) : QMessageBox::Cancel;
+}
+
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const Message& message) {
+  auto box =
+      std::make_unique<QMessageBox>(message.icon, message.title, message.text, message.buttons, parent);
+  // QMessageBox sizes itself to its text alone, so a short text would cut the title off in
+  // the frame. Frames usually draw titles in bold; a spacer across the grid widens the box.
+  QFont titleFont = box->font();
+  titleFont.setBold(true);
+  const int width = QFontMetrics(titleFont).horizontalAdvance(message.title) + kTitleBarChrome;
+  if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+  }
+  return box;
 }
 
 }  // namespace torvel::ui

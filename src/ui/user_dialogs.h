@@ -5,17 +5,19 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <memory>
+
 class QFileDialog;
 class QWidget;
 
 namespace torvel::ui {
 
-/// A message box as the window asks for it: icon, title, text and its one button.
+/// A message box as the window asks for it: icon, title, text and its buttons.
 struct Message {
   QMessageBox::Icon icon = QMessageBox::Information;
   QString title;
   QString text;
-  QMessageBox::StandardButton button = QMessageBox::Ok;
+  QMessageBox::StandardButtons buttons = QMessageBox::Ok;
 };
 
 /// Runs the window's file dialogs and message boxes. The desktop version shows them;
@@ -25,15 +27,18 @@ class UserDialogs {
   virtual ~UserDialogs() = default;
   /// Shows `dialog` modally; the chosen path, or an empty string when the user cancels.
   virtual QString ChooseFile(QFileDialog& dialog) = 0;
-  /// Shows `message` modally over `parent` (may be null) and returns when it is closed.
-  virtual void ShowMessage(QWidget* parent, const Message& message) = 0;
+  /// Shows `message` modally over `parent` (may be null); the button that closed it.
+  virtual QMessageBox::StandardButton ShowMessage(QWidget* parent, const Message& message) = 0;
 };
 
 /// The real dialogs and message boxes.
 class DesktopDialogs : public UserDialogs {
  public:
   QString ChooseFile(QFileDialog& dialog) override;
-  void ShowMessage(QWidget* parent, const Message& message) override;
+  QMessageBox::StandardButton ShowMessage(QWidget* parent, const Message& message) override;
 };
+
+/// The message box for `message`, at least wide enough for a window frame to show its title.
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const Message& message);
 
 }  // namespace torvel::ui

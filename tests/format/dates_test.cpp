@@ -97,7 +97,8 @@ TEST(Dates, GetYearFallsBackToTheFirstFourCharacters) {
       {"short text", {u"99", nullptr, nullptr}, u"99"},
       {"Y1 read trimmed", {u"  1999  ", nullptr, nullptr}, u"1999"},
       {"Y1 wins over PY", {u"2001", u"1999", nullptr}, u"2001"},
-      {"DA never read for the year", {nullptr, nullptr, u"2020/05/17"}, u""},
+      {"DA gives the year when Y1 and PY are empty", {nullptr, nullptr, u"2020/05/17"}, u"2020"},
+      {"DA after PY", {nullptr, u"1999", u"2020/05/17"}, u"1999"},
       {"nothing", {u"", u"", nullptr}, u""},
   };
   for (const auto& row : rows) {

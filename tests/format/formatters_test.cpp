@@ -42,6 +42,8 @@ TEST(FormatReport, FollowsReportCases) { CheckCaseFile("report.txt"); }
 TEST(FormatNewspaper, FollowsNewspaperCases) { CheckCaseFile("newspaper.txt"); }
 TEST(FormatWebPage, FollowsWebPageCases) { CheckCaseFile("web_page.txt"); }
 TEST(FormatEntry, ChoosesFormatterByType) { CheckCaseFile("dispatch.txt"); }
+TEST(FormatEntry, ReadsWhatExportersWrite) { CheckCaseFile("real_exports.txt"); }
+TEST(FormatEntry, WritesNoDoubledStops) { CheckCaseFile("stops.txt"); }
 
 TEST(FormatEntry, TrimsTypeAndTreatsMissingTypeAsGeneric) {
   EntryList list;

@@ -34,7 +34,15 @@ TEST(Names, FormatPersonNameGivesBoldCapitalsAndInitials) {
       {"corporate name with a comma of its own", u"Adobe Systems, Inc.,",
        u"\\b ADOBE SYSTEMS, INC.\\b0 "},
       {"empty family name", u", Jane", u" (J)"},
-      {"further commas stay in the given part", u"Public, Jr., Jane", u"\\b PUBLIC\\b0  (J J)"},
+      {"further commas stay in the given part", u"Public, Jane, Q.", u"\\b PUBLIC\\b0  (J Q)"},
+      // A suffix is never an initial: it follows the family name, upright, as written.
+      {"suffix between family and given names", u"Costa, Jr., P. T.", u"\\b COSTA\\b0  Jr. (P T)"},
+      {"suffix after the given names", u"Yumul, G. P., Jr.", u"\\b YUMUL\\b0  Jr. (G P)"},
+      {"given family, suffix", u"Paul T. Costa, Jr.", u"\\b COSTA\\b0  Jr. (P T)"},
+      {"family and suffix only", u"Costa, Sr", u"\\b COSTA\\b0  Sr"},
+      {"numeral suffix", u"Rockefeller, John D., III", u"\\b ROCKEFELLER\\b0  III (J D)"},
+      {"suffix in capitals", u"Heck, K. L., JR.", u"\\b HECK\\b0  JR. (K L)"},
+      {"V is an initial, not a numeral", u"Smith, John, V", u"\\b SMITH\\b0  (J V)"},
       // Family names and initials use full simple case mapping, unlike every other upper-casing.
       {"umlaut upper-cased", u"Müller, Hans", u"\\b MÜLLER\\b0  (H)"},
       {"accented initial upper-cased", u"Durand, élodie", u"\\b DURAND\\b0  (É)"},
@@ -80,6 +88,12 @@ TEST(Names, FormatNameListJoinsWithCommasAndAnd) {
       {"name without initials", {u"Plato", u"Richard Roe"}, u"\\b PLATO\\b0  and \\b ROE\\b0  (R)"},
       {"empty name keeps its separator", {u"Jane Q. Public", u""}, u"\\b PUBLIC\\b0  (J Q) and "},
       {"empty name in the middle", {u"A B", u"", u"C D"}, u"\\b B\\b0  (A), , and \\b D\\b0  (C)"},
+      // BibTeX's "and others", and what RIS exporters write for it, end the list.
+      {"others after one name", {u"Doe, Jane", u"others"}, u"\\b DOE\\b0  (J), et al."},
+      {"et al. after two names", {u"A B", u"C D", u"et al."}, u"\\b B\\b0  (A), \\b D\\b0  (C), et al."},
+      {"Others in capitals", {u"A B", u"  OTHERS "}, u"\\b B\\b0  (A), et al."},
+      {"others alone", {u"others"}, u"et al."},
+      {"others not last is a name", {u"others", u"A B"}, u"\\b OTHERS\\b0  and \\b B\\b0  (A)"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.label);

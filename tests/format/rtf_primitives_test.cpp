@@ -86,7 +86,7 @@ TEST(RtfPrimitives, OrdinalSuffixes) {
   }
 }
 
-TEST(RtfPrimitives, PageRangeLeavesOutTheCommonLeadingCharacters) {
+TEST(RtfPrimitives, PageRangeShortensOnlyEndsAsLongAsTheStart) {
   struct RangeRow {
     const char* label;
     Text start, end, expected;
@@ -95,10 +95,12 @@ TEST(RtfPrimitives, PageRangeLeavesOutTheCommonLeadingCharacters) {
       {"one digit differs", u"123", u"129", u"123-9"},
       {"two digits differ", u"233", u"241", u"233-41"},
       {"nothing in common", u"45", u"67", u"45-67"},
-      {"longer end", u"99", u"101", u"99-101"},
-      {"equal pages", u"123", u"123", u"123-"},
-      {"end one digit longer", u"100", u"1000", u"100-0"},
-      {"end a prefix of the start", u"123", u"12", u"123-"},
+      {"longer end written whole", u"99", u"101", u"99-101"},
+      {"longer end sharing a prefix written whole", u"1", u"16", u"1-16"},
+      {"end one digit longer", u"100", u"1000", u"100-1000"},
+      {"equal pages are one page", u"1395", u"1395", u"1395"},
+      {"shorter end taken as shortened already", u"215", u"20", u"215-20"},
+      {"end a prefix of the start", u"123", u"12", u"123-12"},
       {"roman numerals", u"xii", u"xiv", u"xii-v"},
       {"case-sensitive", u"A12", u"a15", u"A12-a15"},
       {"trimmed first", u" 12 ", u"\t15 ", u"12-5"},

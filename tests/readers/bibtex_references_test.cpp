@@ -116,25 +116,44 @@ TEST(BibTeXReferences, DeepAccentNestingStaysBounded) {
   EXPECT_EQ(shown.find('\\', 2), std::string::npos) << shown.substr(0, 80);
 }
 
-// Authors of the same article: "1. NAMES. T. . ."
+// Authors of the same article: "1. NAMES. T. . .", the full stop after the names left out when
+// they end in one.
 TEST(BibTeXReferences, NamesWithBracesAndAccents) {
   const Row rows[] = {
-      {"accent in the family name", R"(M{\"u}ller, Hans)", "\\b MÜLLER\\b0  (H)"},
-      {"accented given name first", R"({\'E}lodie Durand)", "\\b DURAND\\b0  (É)"},
-      {"braced accent command", R"({\v{S}}koda, Jan)", "\\b ŠKODA\\b0  (J)"},
-      {"corporate name", "{World Health Organization}", "\\b WORLD HEALTH ORGANIZATION\\b0 "},
+      {"accent in the family name", R"(M{\"u}ller, Hans)", "\\b MÜLLER\\b0  (H)."},
+      {"accented given name first", R"({\'E}lodie Durand)", "\\b DURAND\\b0  (É)."},
+      {"braced accent command", R"({\v{S}}koda, Jan)", "\\b ŠKODA\\b0  (J)."},
+      {"corporate name", "{World Health Organization}", "\\b WORLD HEALTH ORGANIZATION\\b0 ."},
       {"corporate name with a comma", "{Adobe Systems, Inc.}", "\\b ADOBE SYSTEMS, INC.\\b0 "},
       {"corporate name with and", "{Barnes and Noble} and Doe, Jane",
-       "\\b BARNES AND NOBLE\\b0  and \\b DOE\\b0  (J)"},
-      {"and inside braces of a name", "Jane {and} Doe", "\\b DOE\\b0  (J A)"},
-      {"braced family name of two words", "Ludwig {van Beethoven}", "\\b VAN BEETHOVEN\\b0  (L)"},
-      {"tie between given names", "Donald~E. Knuth", "\\b KNUTH\\b0  (D E)"},
+       "\\b BARNES AND NOBLE\\b0  and \\b DOE\\b0  (J)."},
+      {"and inside braces of a name", "Jane {and} Doe", "\\b DOE\\b0  (J A)."},
+      {"braced family name of two words", "Ludwig {van Beethoven}", "\\b VAN BEETHOVEN\\b0  (L)."},
+      {"tie between given names", "Donald~E. Knuth", "\\b KNUTH\\b0  (D E)."},
       {"three names", "Doe, Jane and Roe, R. and {ACME}",
-       "\\b DOE\\b0  (J), \\b ROE\\b0  (R), and \\b ACME\\b0 "},
+       "\\b DOE\\b0  (J), \\b ROE\\b0  (R), and \\b ACME\\b0 ."},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.label);
-    EXPECT_EQ(References("@article{k, author = {" + row.value + "}, title = {T}}"), "1. " + row.shown + ". T. . .");
+    EXPECT_EQ(References("@article{k, author = {" + row.value + "}, title = {T}}"), "1. " + row.shown + " T. . .");
+  }
+}
+
+// What the lists of real libraries hold: "and others", name suffixes, page ranges.
+TEST(BibTeXReferences, OthersSuffixesAndPages) {
+  const Row rows[] = {
+      {"and others", "author = {Doe, Jane and Roe, R. and others}",
+       "1. \\b DOE\\b0  (J), \\b ROE\\b0  (R), et al. T. . ."},
+      {"braced others is a name", "author = {Doe, Jane and {others}}",
+       "1. \\b DOE\\b0  (J) and \\b OTHERS\\b0 . T. . ."},
+      {"suffix between family and given names", "author = {Costa, Jr., P. T.}",
+       "1. \\b COSTA\\b0  Jr. (P T). T. . ."},
+      {"end page longer than the start", "pages = {1--10}", "1. . T. . p1-10."},
+      {"single page as a range", "pages = {1395--1395}", "1. . T. . p1395."},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    EXPECT_EQ(References("@article{k, " + row.value + ", title = {T}}"), row.shown);
   }
 }
 

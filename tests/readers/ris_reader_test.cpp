@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "support/rtf_support.h"
 #include "support/test_support.h"
 #include "text/error.h"
 #include "text/utf8.h"
@@ -203,19 +204,19 @@ TEST(RisReader, UnopenablePathsFailWithTheFullPath) {
   }
 }
 
-// Exports of other programs. Every record ends in an ER line, so each entry holds exactly one
-// ER value, also where the line is "ER  -" without the trailing space; read as a continuation,
-// that line would glue "ER  -" onto the record's last value instead.
-TEST(RisReader, RealExports) {
+// The shapes of other programs' exports. Every record ends in an ER line, so each entry holds
+// exactly one ER value, also where the line is "ER  -" without the trailing space; read as a
+// continuation, that line would glue "ER  -" onto the record's last value instead.
+TEST(RisReader, ExportShapes) {
   struct Row {
     const char* file;
     int records;
   };
   const Row rows[] = {
-      {"cff-citavi.ris", 3},     {"cff-zotero.ris", 10},
-      {"cff-scopus.ris", 10},    {"cff-webofscience.ris", 10},
-      {"cff-endnote.ris", 10},   {"cff-cochrane_refman.ris", 3},
-      {"cff-eric_ovid.ris", 10}, {"rispy-example_utf_chars.ris", 1},
+      {"export_bom_crlf.ris", 3},
+      {"export_untagged_lines.ris", 4},
+      {"export_headers.ris", 3},
+      {"export_utf8_names.ris", 1},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.file);
@@ -230,14 +231,34 @@ TEST(RisReader, RealExports) {
   }
 }
 
-TEST(RisReader, RealExportDetails) {
+TEST(RisReader, ExportShapeDetails) {
   EntryList list;
-  ASSERT_EQ(LoadRIS(kFiles + "cff-citavi.ris", list), 3);
-  // Record 24's abstract has its headings on lines ending CR CR LF.
-  EXPECT_TRUE(list[2].GetOne(u"AB").starts_with(u"Background Myocardial Infarction (MI) has become"));
-  ASSERT_EQ(LoadRIS(kFiles + "rispy-example_utf_chars.ris", list), 1);
+  ASSERT_EQ(LoadRIS(kFiles + "export_bom_crlf.ris", list), 3);
+  // The abstract's headings are on lines ending CR CR LF: each line end is one break.
+  EXPECT_EQ(U8(list[0].GetOne(u"AB")),
+            "Background Rural reading rooms lend more than books. Methods We counted loans. Results Loans doubled.");
+  EXPECT_EQ(list[0].GetMany(u"A1").size(), 2u);
+
+  ASSERT_EQ(LoadRIS(kFiles + "export_untagged_lines.ris", list), 4);
+  EXPECT_EQ(U8(list[3].GetOne(u"AB")), "First line of the abstract goes on here and ends here.");
+  EXPECT_EQ(U8(list[3].GetOne(u"KW")), "archives libraries catalogues Total Times Cited:  162 Cited Reference Count:  49");
+
+  ASSERT_EQ(LoadRIS(kFiles + "export_headers.ris", list), 3);
+  EXPECT_EQ(U8(list[2].GetOne(u"TI")), "Header record 3");  // two blanks after the hyphen, trimmed
+  EXPECT_EQ(U8(list[2].GetOne(u"Y1")), "1989//");
+
+  ASSERT_EQ(LoadRIS(kFiles + "export_utf8_names.ris", list), 1);
   EXPECT_EQ(list[0].GetOne(u"TY"), u"Journal Article");
   EXPECT_EQ(list[0].GetMany(u"AU").size(), 5u);
+}
+
+// What such exports look like as references: the synonym tags reach their slots.
+TEST(RisReader, ExportShapesFormatInFull) {
+  EntryList list;
+  ASSERT_EQ(LoadRIS(kFiles + "export_bom_crlf.ris", list), 3);
+  EXPECT_EQ(test::ParagraphRtf(list[0], 1, EnglishToday(2025, 3, 7)),
+            "1. \\b FIELD\\b0  (O) and \\b BROOK\\b0  (N). Reading rooms in rural districts. "
+            "\\i Archive Studies\\i0 . 2020, .");
 }
 
 }  // namespace

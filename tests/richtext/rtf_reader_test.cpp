@@ -200,14 +200,5 @@ TEST(RtfReader, GroupsBeyondTheDepthLimitAreSkippedButBalanced) {
   EXPECT_EQ(Shown("{\\rtf1 " + open + "a{b}" + close + "c\\par}"), "ac\n");
 }
 
-TEST(RtfReader, PlainTextFallbackMakesOneParagraphPerLine) {
-  const RichDocument doc = ReadPlainText("Caf\xe9\r\n\r\nsecond\rthird\nlast");
-  const std::vector<Paragraph> paragraphs = {
-      {{R("Café")}}, {}, {{R("second")}}, {{R("third")}}, {{R("last")}}};
-  EXPECT_EQ(doc.paragraphs, paragraphs);
-  EXPECT_EQ(ReadPlainText("a\n").paragraphs.size(), 1u);
-  EXPECT_TRUE(ReadPlainText("").paragraphs.empty());
-}
-
 }  // namespace
 }  // namespace torvel

@@ -34,7 +34,8 @@ inline std::string RtfText(std::string_view bytes) {
   return ToUtf8(text);
 }
 
-/// What `write` gives through the document's RTF writer, without the header, as RTF text.
+/// What `write` gives through the document's RTF writer as one paragraph, without the header
+/// and the paragraph end, as RTF text.
 template <class Write>
 std::string RtfOf(Write&& write) {
   std::string header;
@@ -46,7 +47,11 @@ std::string RtfOf(Write&& write) {
   ByteBuffer buffer(bytes);
   RtfDocumentSink sink(buffer);
   write(static_cast<ReferenceSink&>(sink));
-  return RtfText(std::string_view(bytes).substr(header.size()));
+  sink.EndParagraph();
+  constexpr std::string_view kParagraphEnd = "\\par \r\n";
+  std::string_view paragraph = std::string_view(bytes).substr(header.size());
+  if (paragraph.ends_with(kParagraphEnd)) paragraph.remove_suffix(kParagraphEnd.size());
+  return RtfText(paragraph);
 }
 
 /// The paragraph FormatEntry writes for `entry`, as RTF text.

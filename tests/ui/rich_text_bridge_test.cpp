@@ -124,6 +124,35 @@ TEST(RichTextBridge, TypedTextTakesTheDocumentDefaults) {
   EXPECT_TRUE(doc.paragraphs[1].runs[0].format.bold);
 }
 
+TEST(RichTextBridge, CjkTextPrefersFontsWithARealBoldFaceAndRoundTrips) {
+  RichDocument doc;
+  doc.fonts = {{0, u"Segoe UI"}};
+  // Han, Hangul, kana and an ideograph outside the BMP, beside Latin text in the same run.
+  doc.paragraphs = {{{{u"8. ", Fmt(false, false, false, 0, 20)},
+                      {u"王 김민수 やま𠀀, J.", Fmt(true, false, false, 0, 20)},
+                      {u" (小).", Fmt(false, false, false, 0, 20)}}}};
+  QTextDocument qt;
+  FillTextDocument(doc, qt);
+
+  struct Row {
+    const char16_t* text;
+    bool cjk;
+  };
+  static const Row rows[] = {
+      {u"王", true}, {u"김민", true}, {u"やま", true},
+      {u"𠀀", true}, {u"小", true}, {u", J.", false}, {u"8. ", false},
+  };
+  for (const Row& row : rows) {
+    const QString text = QString::fromUtf16(row.text);
+    SCOPED_TRACE(text.toStdString());
+    const QStringList families = FormatAt(qt, text).fontFamilies().toStringList();
+    EXPECT_EQ(families.value(0), QStringLiteral("Segoe UI"));
+    EXPECT_EQ(families.contains(QStringLiteral("Noto Sans CJK SC")), row.cjk);
+  }
+  EXPECT_EQ(FormatAt(qt, QString::fromUtf16(u"王")).fontWeight(), QFont::Bold);
+  EXPECT_EQ(ToRichDocument(qt), doc);
+}
+
 TEST(RichTextBridge, QStringConversionKeepsCodeUnits) {
   const Text text = u"\u00e9\u0159\U0001F600";
   EXPECT_EQ(FromQString(ToQString(text)), text);

@@ -41,7 +41,7 @@ TEST(Styles, MissingStyleIsReportedAndTheLookKept) {
   EXPECT_FALSE(ApplyStyle(app, u"Carbon Night", dialogs));
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Style 'Carbon Night' not found"));
-  EXPECT_EQ(dialogs.messages[0].button, QMessageBox::Close);
+  EXPECT_EQ(dialogs.messages[0].buttons, QMessageBox::Close);
   EXPECT_EQ(dialogs.messages[0].icon, QMessageBox::Critical);
   EXPECT_EQ(app.styleSheet(), QStringLiteral("QLabel { color: red; }"));
   app.setStyleSheet(QString());

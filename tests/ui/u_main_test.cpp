@@ -6,10 +6,14 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +22,7 @@
 #include <QTextEdit>
 
 #include <csignal>
+#include <functional>
 #include <memory>
 
 #include <sys/resource.h>
@@ -27,6 +32,7 @@
 #include "text/utf8.h"
 #include "ui/ui_test_support.h"
 #include "ui/rich_text_bridge.h"
+#include "ui/startup.h"
 #include "ui/u_main.h"
 #include "ui/window_rect.h"
 
@@ -53,6 +59,8 @@ QStringList Paragraphs(const RichDocument& doc) {
 class WindowTest : public testing::Test {
  protected:
   void SetUp() override {
+    // Every case starts as a first run: no remembered folders, no recent files.
+    QSettings(QSettings::UserScope, QStringLiteral("torvel"), QStringLiteral("torvel-gui")).clear();
     window = std::make_unique<TfrmMain>(dialogs);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -73,6 +81,17 @@ class WindowTest : public testing::Test {
     ASSERT_FALSE(window->richOut->document()->isEmpty());
     dialogs.dialogs.clear();
   }
+
+  // Types `text` at the end of the list, as the user would.
+  void TypeAtEnd(const QString& text) {
+    QTextCursor end = window->richOut->textCursor();
+    end.movePosition(QTextCursor::End);
+    window->richOut->setTextCursor(end);
+    window->richOut->setFocus();
+    QTest::keyClicks(window->richOut, text);
+  }
+
+  QString ShownTitle() const { return window->windowHandle()->title(); }
 
   QStringList ViewParagraphs() const {
     QStringList out;
@@ -96,7 +115,7 @@ class WindowTest : public testing::Test {
     EXPECT_EQ(m.icon, icon);
     EXPECT_EQ(m.title, kAppTitleText);
     EXPECT_EQ(m.text, text);
-    EXPECT_EQ(m.button, QMessageBox::Ok);
+    EXPECT_EQ(m.buttons, QMessageBox::Ok);
   }
 
   torvel::test::FakeDialogs dialogs;
@@ -107,10 +126,10 @@ TEST_F(WindowTest, BuildsTheFormAsDescribed) {
   TfrmMain& w = *window;
   EXPECT_EQ(w.objectName(), QStringLiteral("frmMain"));
   for (const char* name : {"pnlTop", "btnOpenRIS", "btnOpenBib", "btnCopy", "btnSave", "Bevel1",
-                           "richOut", "StatusBar1", "OpenDialog1", "SaveDialog1"}) {
+                           "richOut", "StatusBar1"}) {
     EXPECT_NE(w.findChild<QObject*>(QLatin1String(name)), nullptr) << name;
   }
-  EXPECT_EQ(w.windowTitle(),
+  EXPECT_EQ(w.windowHandle()->title(),
             QString::fromUtf16(u"TORVEL Formatter (RIS/BibTeX \u2192 TORVEL References)"));
   EXPECT_EQ(w.palette().color(QPalette::Window), QColor(0xF7, 0xF7, 0xF7));
   for (const QWidget* widget : {static_cast<QWidget*>(&w), static_cast<QWidget*>(w.richOut)}) {
@@ -133,7 +152,8 @@ TEST_F(WindowTest, BuildsTheFormAsDescribed) {
   for (const ButtonRow& row : buttons) {
     SCOPED_TRACE(row.caption);
     EXPECT_EQ(row.button->parentWidget(), w.pnlTop);
-    EXPECT_EQ(row.button->text(), QLatin1String(row.caption));
+    // A mnemonic's "&" only underlines its letter; the caption reads the same.
+    EXPECT_EQ(QString(row.button->text()).remove(QLatin1Char('&')), QLatin1String(row.caption));
     EXPECT_EQ(row.button->geometry(), row.geometry);
   }
 
@@ -290,7 +310,7 @@ TEST_F(WindowTest, UnreadableAndUndecodableFilesReachTheErrorReport) {
     const Message& m = dialogs.messages[0];
     EXPECT_EQ(m.icon, QMessageBox::Critical);
     EXPECT_EQ(m.title, kAppTitleText);
-    EXPECT_EQ(m.button, QMessageBox::Ok);
+    EXPECT_EQ(m.buttons, QMessageBox::Ok);
     EXPECT_TRUE(m.text.startsWith(row.messageStart)) << m.text.toStdString();
     EXPECT_EQ(window->Entries().Count(), 0u);
     EXPECT_EQ(ViewParagraphs(), before);
@@ -444,6 +464,423 @@ TEST_F(WindowTest, SaveThatFailsWhileWritingKeepsTheEarlierFile) {
   ExpectOneMessage(QMessageBox::Critical, QStringLiteral("Failed to Save Stream"));
   EXPECT_EQ(torvel::test::ReadFixture(path.toStdString()), "earlier list");
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"refs.rtf"});
+}
+
+// A scratch folder with copies of fixtures under the names a case needs.
+class ScratchFiles {
+ public:
+  QString Copy(const char* fixture, const QString& name) {
+    const QString path = dir_.filePath(name);
+    QFile::remove(path);
+    EXPECT_TRUE(QFile::copy(Fixture(fixture), path)) << name.toStdString();
+    return path;
+  }
+  QString Write(const QString& name, const QByteArray& bytes) {
+    const QString path = dir_.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    return path;
+  }
+  QString Path(const QString& name = QString()) const {
+    return name.isEmpty() ? dir_.path() : dir_.filePath(name);
+  }
+
+ private:
+  QTemporaryDir dir_;
+};
+
+const QString kTwoRisTitle = QString::fromUtf16(u"two.ris \u2014 TORVEL Citation Formatter");
+
+TEST_F(WindowTest, FileOnTheCommandLineOpensAsItsOpenCommandWould) {
+  ScratchFiles files;
+  struct Row {
+    const char* label;
+    QString name;  // relative to the working folder
+    std::size_t entries;
+    const char* message;
+    bool bibtex;  // the open command that says the same
+  };
+  const Row rows[] = {
+      {"RIS by extension", QFileInfo(files.Copy("two.ris", QStringLiteral("two.ris"))).fileName(), 2,
+       nullptr, false},
+      {"BibTeX by content", QFileInfo(files.Copy("two.bib", QStringLiteral("export.txt"))).fileName(),
+       2, nullptr, true},
+      {"no records", QFileInfo(files.Copy("no_records.ris", QStringLiteral("none.ris"))).fileName(),
+       0, "No RIS records were found.", false},
+      {"missing file", QStringLiteral("missing.bib"), 0, nullptr, true},
+  };
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(files.Path()));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    TfrmMain started(dialogs);
+    const QString file = StartupFile({QStringLiteral("torvel-gui"), row.name});
+    EXPECT_EQ(file, files.Path(row.name));
+    StartWindow(started, file);
+    QTRY_VERIFY(!dialogs.messages.empty() || started.Entries().Count() > 0);
+    EXPECT_EQ(started.Entries().Count(), row.entries);
+    if (row.entries > 0) {
+      EXPECT_TRUE(dialogs.messages.empty());
+      EXPECT_EQ(started.windowHandle()->title(),
+                row.name + QString::fromUtf16(u" \u2014 TORVEL Citation Formatter"));
+    } else {
+      ASSERT_EQ(dialogs.messages.size(), 1u);
+      const Message m = dialogs.messages[0];  // a copy: the next message moves the vector
+      EXPECT_EQ(m.icon, row.message != nullptr ? QMessageBox::Information : QMessageBox::Critical);
+      if (row.message != nullptr) {
+        EXPECT_EQ(m.text, QLatin1String(row.message));
+      }
+      // Word for word what the open command of its kind says.
+      dialogs.answers.push_back(file);
+      (row.bibtex ? started.btnOpenBib : started.btnOpenRIS)->click();
+      ASSERT_EQ(dialogs.messages.size(), 2u);
+      EXPECT_EQ(dialogs.messages[1].text, m.text);
+      dialogs.dialogs.clear();
+      EXPECT_EQ(started.ShownFile(), QString());
+    }
+    EXPECT_TRUE(dialogs.dialogs.empty()) << "no dialog for a file named at start-up";
+    dialogs.messages.clear();
+  }
+  EXPECT_EQ(StartupFile({QStringLiteral("torvel-gui")}), QString());
+  QDir::setCurrent(previous);
+}
+
+class DropTest : public WindowTest {
+ protected:
+  // Drags `mime` over `target` and drops it there, delivered to the window as the window
+  // system delivers it; true when the window took the drop.
+  bool DropOn(QWidget* target, QMimeData& mime) {
+    QWindow* handle = window->windowHandle();
+    const QPointF at = target->mapTo(window.get(), target->rect().center());
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(handle, &enter);
+    QDragMoveEvent move(at.toPoint(), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(handle, &move);
+    if (!move.isAccepted()) {
+      QDragLeaveEvent leave;
+      QApplication::sendEvent(handle, &leave);
+      return false;
+    }
+    QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &drop);
+    QApplication::processEvents();  // the open runs once the drop is over
+    return drop.isAccepted();
+  }
+};
+
+TEST_F(DropTest, OneDroppedFileOpensAnywhereOnTheWindow) {
+  ScratchFiles files;
+  const QString bib = files.Copy("two.bib", QStringLiteral("library.txt"));
+  for (QWidget* target : {static_cast<QWidget*>(window->richOut->viewport()),
+                          static_cast<QWidget*>(window->btnSave), window->pnlTop,
+                          static_cast<QWidget*>(window->StatusBar1)}) {
+    SCOPED_TRACE(target->objectName().toStdString());
+    window->richOut->clear();
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(bib)});
+    EXPECT_TRUE(DropOn(target, mime));
+    EXPECT_EQ(window->Entries().Count(), 2u);
+    EXPECT_EQ(ViewParagraphs().size(), 2);
+    EXPECT_FALSE(window->richOut->toPlainText().contains(QStringLiteral("file:")));
+    EXPECT_EQ(window->ShownFile(), bib);
+  }
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(DropTest, AnythingElseIsRefusedAndNeverInserted) {
+  OpenTwoRis();
+  const QStringList before = ViewParagraphs();
+  ScratchFiles files;
+  const QString ris = files.Copy("two.ris", QStringLiteral("a.ris"));
+  const QString other = files.Copy("two.ris", QStringLiteral("b.ris"));
+  struct Row {
+    const char* label;
+    std::function<void(QMimeData&)> fill;
+  };
+  const Row rows[] = {
+      {"text", [](QMimeData& m) { m.setText(QStringLiteral("dropped words")); }},
+      {"a file address as text",
+       [&](QMimeData& m) { m.setText(QUrl::fromLocalFile(ris).toString()); }},
+      {"two files",
+       [&](QMimeData& m) { m.setUrls({QUrl::fromLocalFile(ris), QUrl::fromLocalFile(other)}); }},
+      {"a folder", [&](QMimeData& m) { m.setUrls({QUrl::fromLocalFile(files.Path())}); }},
+      {"a web address",
+       [](QMimeData& m) { m.setUrls({QUrl(QStringLiteral("https://example.org/a.ris"))}); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    for (QWidget* target : {static_cast<QWidget*>(window->richOut->viewport()),
+                            static_cast<QWidget*>(window->btnOpenRIS)}) {
+      QMimeData mime;
+      row.fill(mime);
+      EXPECT_FALSE(DropOn(target, mime)) << target->objectName().toStdString();
+    }
+  }
+  EXPECT_EQ(ViewParagraphs(), before);
+  EXPECT_FALSE(window->richOut->document()->isModified());
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(WindowTest, DialogsStartInTheLastFolderWithNoStaleName) {
+  ScratchFiles opened;
+  ScratchFiles saved;
+  Open(window->btnOpenRIS, opened.Copy("two.ris", QStringLiteral("two.ris")));
+  Open(window->btnOpenBib, QString());
+  Open(window->btnSave, saved.Path(QStringLiteral("list.rtf")));
+  ASSERT_EQ(dialogs.dialogs.size(), 3u);
+  EXPECT_EQ(dialogs.dialogs[1].name, QStringLiteral("OpenDialog1"));
+  EXPECT_EQ(dialogs.dialogs[1].folder, opened.Path());
+  EXPECT_EQ(dialogs.dialogs[1].nameField, QString());
+  // The save dialog offers the shown file's name, selected so that typing replaces it.
+  EXPECT_EQ(dialogs.dialogs[2].nameField, QStringLiteral("two.rtf"));
+  EXPECT_TRUE(dialogs.dialogs[2].nameSelected);
+  EXPECT_TRUE(window->findChildren<QFileDialog*>().isEmpty()) << "a dialog outlived its use";
+
+  // The next run remembers both folders.
+  window.reset();
+  dialogs.dialogs.clear();
+  dialogs.messages.clear();
+  TfrmMain next(dialogs);
+  next.show();
+  dialogs.answers = {QString(), QString(), QString()};
+  for (QPushButton* button : {next.btnOpenRIS, next.btnOpenBib, next.btnSave}) button->click();
+  ASSERT_EQ(dialogs.dialogs.size(), 3u);
+  EXPECT_EQ(dialogs.dialogs[0].folder, opened.Path());
+  EXPECT_EQ(dialogs.dialogs[1].folder, opened.Path());
+  EXPECT_EQ(dialogs.dialogs[2].folder, saved.Path());
+  for (const auto& shown : dialogs.dialogs) EXPECT_EQ(shown.nameField, QString());
+}
+
+TEST_F(WindowTest, TitleNamesTheShownFileAndMarksUnsavedEdits) {
+  EXPECT_EQ(ShownTitle(),
+            QString::fromUtf16(u"TORVEL Formatter (RIS/BibTeX \u2192 TORVEL References)"));
+  OpenTwoRis();
+  EXPECT_EQ(ShownTitle(), kTwoRisTitle);
+  TypeAtEnd(QStringLiteral(" edited"));
+  EXPECT_EQ(ShownTitle(), QString::fromUtf16(u"two.ris* \u2014 TORVEL Citation Formatter"));
+
+  ScratchFiles files;
+  Open(window->btnSave, files.Path(QStringLiteral("out.rtf")));
+  EXPECT_EQ(ShownTitle(), kTwoRisTitle) << "saved edits are no longer unsaved";
+
+  // A failed read leaves the shown list, and its name, in place.
+  dialogs.messages.clear();
+  Open(window->btnOpenRIS, Fixture("no_records.ris"));
+  EXPECT_EQ(ShownTitle(), kTwoRisTitle);
+
+  // Qt's mark placeholder inside a file name is shown as written.
+  Open(window->btnOpenRIS, files.Copy("two.ris", QStringLiteral("a[*]b.ris")));
+  EXPECT_EQ(ShownTitle(), QString::fromUtf16(u"a[*]b.ris \u2014 TORVEL Citation Formatter"));
+}
+
+TEST_F(WindowTest, UnsavedEditsAskBeforeClosing) {
+  ScratchFiles files;
+  const QString rtf = files.Path(QStringLiteral("kept.rtf"));
+  struct Row {
+    const char* label;
+    QMessageBox::StandardButton choice;
+    QString savePath;  // answer of the save dialog after "Save"; empty cancels it
+    bool closes;
+  };
+  const Row rows[] = {
+      {"cancel keeps the window", QMessageBox::Cancel, {}, false},
+      {"save, then cancel the save dialog", QMessageBox::Save, QString(), false},
+      {"discard closes", QMessageBox::Discard, {}, true},
+      {"save writes the file and closes", QMessageBox::Save, rtf, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    dialogs.messages.clear();
+    SetUp();
+    OpenTwoRis();
+    TypeAtEnd(QStringLiteral(" edited"));
+    dialogs.messages.clear();
+    dialogs.choices.push_back(row.choice);
+    if (row.choice == QMessageBox::Save) dialogs.answers.push_back(row.savePath);
+    EXPECT_EQ(window->close(), row.closes);
+    ASSERT_GE(dialogs.messages.size(), 1u);
+    const Message& question = dialogs.messages[0];
+    EXPECT_EQ(question.icon, QMessageBox::Warning);
+    EXPECT_EQ(question.title, kAppTitleText);
+    EXPECT_EQ(question.buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    EXPECT_TRUE(question.text.contains(QStringLiteral("closing"))) << question.text.toStdString();
+    EXPECT_EQ(window->isVisible(), !row.closes);
+    if (!row.savePath.isEmpty()) {
+      ASSERT_EQ(dialogs.messages.size(), 2u);
+      EXPECT_EQ(dialogs.messages[1].text, QStringLiteral("Saved."));
+      const std::string bytes = torvel::test::ReadFixture(rtf.toStdString());
+      EXPECT_NE(bytes.find("edited"), std::string::npos);
+    }
+  }
+
+  // Without edits nothing is asked.
+  dialogs.messages.clear();
+  SetUp();
+  OpenTwoRis();
+  EXPECT_TRUE(window->close());
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(WindowTest, UnsavedEditsAskBeforeAnotherFileReplacesThem) {
+  OpenTwoRis();
+  TypeAtEnd(QStringLiteral(" edited"));
+  const QStringList edited = ViewParagraphs();
+
+  dialogs.choices.push_back(QMessageBox::Cancel);
+  Click(window->btnOpenBib);
+  EXPECT_TRUE(dialogs.dialogs.empty()) << "cancel must stop before the open dialog";
+  dialogs.choices.push_back(QMessageBox::Cancel);
+  window->OpenFile(Fixture("two.bib"));
+  EXPECT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(ViewParagraphs(), edited);
+  dialogs.messages.clear();
+
+  dialogs.choices.push_back(QMessageBox::Discard);
+  Open(window->btnOpenBib, Fixture("two.bib"));
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("opening another file")));
+  EXPECT_NE(ViewParagraphs(), edited);
+  EXPECT_EQ(window->ShownFile(), Fixture("two.bib"));
+}
+
+TEST_F(WindowTest, ShortcutsRunTheCommands) {
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  OpenTwoRis();
+  struct Row {
+    const char* label;
+    QKeyCombination keys;
+    const char* dialog;   // the file dialog it shows, answered with cancel
+    QStringList filters;  // of that dialog
+    const char* message;  // or the message it shows
+  };
+  const Row rows[] = {
+      {"Ctrl+O", Qt::CTRL | Qt::Key_O, "OpenDialog1",
+       {QStringLiteral("RIS files (*.ris)"), QStringLiteral("All files (*)")}, nullptr},
+      {"Ctrl+Shift+O", Qt::CTRL | Qt::SHIFT | Qt::Key_O, "OpenDialog1",
+       {QStringLiteral("BibTeX files (*.bib)"), QStringLiteral("All files (*)")}, nullptr},
+      {"Ctrl+S", Qt::CTRL | Qt::Key_S, "SaveDialog1",
+       {QStringLiteral("Rich Text Format (*.rtf)"), QStringLiteral("All files (*)")}, nullptr},
+      {"Ctrl+Shift+C", Qt::CTRL | Qt::SHIFT | Qt::Key_C, nullptr, {},
+       "Formatted references copied to clipboard."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    dialogs.dialogs.clear();
+    dialogs.messages.clear();
+    if (row.dialog != nullptr) dialogs.answers.push_back(QString());
+    window->richOut->setFocus();
+    QTest::keyClick(window->richOut, row.keys.key(), row.keys.keyboardModifiers());
+    if (row.dialog != nullptr) {
+      ASSERT_EQ(dialogs.dialogs.size(), 1u);
+      EXPECT_EQ(dialogs.dialogs[0].name, QLatin1String(row.dialog));
+      EXPECT_EQ(dialogs.dialogs[0].filters, row.filters);
+    } else {
+      ExpectOneMessage(QMessageBox::Information, QLatin1String(row.message));
+    }
+  }
+  QTest::keyClick(window->richOut, Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(WindowTest, CopyingASelectionOffersRtfToo) {
+  OpenTwoRis();
+  const QString first = ViewParagraphs().value(0);
+  QTextCursor cursor(window->richOut->document());
+  cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  window->richOut->setTextCursor(cursor);
+  window->richOut->setFocus();
+  QTest::keyClick(window->richOut, Qt::Key_C, Qt::ControlModifier);
+
+  const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(mime, nullptr);
+  for (const char* type : {"text/rtf", "application/rtf", "text/html", "text/plain"}) {
+    EXPECT_TRUE(mime->hasFormat(QLatin1String(type))) << type;
+  }
+  EXPECT_EQ(mime->text(), first);
+  const QByteArray rtf = mime->data(QStringLiteral("text/rtf"));
+  const std::optional<RichDocument> copied = ReadRtf(std::string_view(rtf.data(), rtf.size()));
+  ASSERT_TRUE(copied.has_value());
+  EXPECT_EQ(Paragraphs(*copied), QStringList{first});
+  QTextDocument back;
+  FillTextDocument(*copied, back);
+  QTextCursor name = back.find(QStringLiteral("PUBLIC"));
+  ASSERT_FALSE(name.isNull());
+  EXPECT_EQ(name.charFormat().fontWeight(), QFont::Bold);
+  EXPECT_TRUE(dialogs.messages.empty()) << "a plain copy shows no message";
+}
+
+TEST_F(WindowTest, RecentFilesKeepTheLastEightAndReopen) {
+  ScratchFiles files;
+  for (int i = 0; i < 10; ++i) {
+    const QString path = files.Copy("two.ris", QStringLiteral("list%1.ris").arg(i));
+    window->OpenFile(path);
+  }
+  window->OpenFile(files.Path(QStringLiteral("list5.ris")));  // again: moves to the top
+  std::unique_ptr<QMenu> menu = window->MakeRecentFilesMenu();
+  QStringList texts;
+  for (const QAction* action : menu->actions()) {
+    if (!action->isSeparator()) texts << action->text();
+  }
+  EXPECT_EQ(texts, QStringList({QStringLiteral("&1  list5.ris"), QStringLiteral("&2  list9.ris"),
+                                QStringLiteral("&3  list8.ris"), QStringLiteral("&4  list7.ris"),
+                                QStringLiteral("&5  list6.ris"), QStringLiteral("&6  list4.ris"),
+                                QStringLiteral("&7  list3.ris"), QStringLiteral("&8  list2.ris"),
+                                QStringLiteral("Clear recent files")}));
+  menu->actions().at(3)->trigger();
+  EXPECT_EQ(window->ShownFile(), files.Path(QStringLiteral("list7.ris")));
+  menu->actions().last()->trigger();
+  menu = window->MakeRecentFilesMenu();
+  ASSERT_EQ(menu->actions().size(), 1);
+  EXPECT_FALSE(menu->actions().front()->isEnabled());
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(WindowTest, SmallScreenKeepsTheWindowAndItsButtonsWithinReach) {
+  struct Row {
+    const char* label;
+    QRect workArea;
+  };
+  const Row rows[] = {
+      {"full HD at 200 % with a panel", {0, 0, 960, 510}},
+      {"800 x 600 at 200 %", {0, 0, 400, 300}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    window->FitToWorkArea(row.workArea);
+    const QRect outer = window->frameGeometry();
+    EXPECT_LE(outer.width(), row.workArea.width());
+    EXPECT_LE(outer.height(), row.workArea.height());
+    EXPECT_GE(outer.top(), row.workArea.top()) << "the title bar must stay on screen";
+    const QMargins frame = window->windowHandle()->frameMargins();
+    EXPECT_LE(window->minimumWidth() + frame.left() + frame.right(), row.workArea.width());
+    EXPECT_LE(window->minimumHeight() + frame.top() + frame.bottom(), row.workArea.height());
+
+    window->resize(window->minimumSize());
+    QApplication::processEvents();
+    for (QPushButton* button : {window->btnOpenRIS, window->btnOpenBib, window->btnCopy,
+                                window->btnSave}) {
+      SCOPED_TRACE(button->objectName().toStdString());
+      EXPECT_TRUE(window->pnlTop->rect().contains(button->geometry()));
+      EXPECT_GT(button->width(), 60);
+    }
+    EXPECT_GT(window->richOut->height(), 0);
+  }
+}
+
+TEST(MessageBoxes, AreWideEnoughForTheirTitle) {
+  const Message message{QMessageBox::Information, QString::fromUtf16(kAppTitle),
+                        QStringLiteral("Saved."), QMessageBox::Ok};
+  const std::unique_ptr<QMessageBox> box = MakeMessageBox(nullptr, message);
+  box->show();
+  QFont bold = box->font();
+  bold.setBold(true);
+  EXPECT_GT(box->width(), QFontMetrics(bold).horizontalAdvance(message.title) + 100);
+  EXPECT_EQ(box->text(), message.text);
+  EXPECT_EQ(box->windowTitle(), message.title);
 }
 
 }  // namespace

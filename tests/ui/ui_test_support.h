@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Window test helpers: dialogs answered from a queue, messages recorded, QStrings printed.
+// Window test helpers: dialogs answered from queues, messages recorded, QStrings printed.
 
 #include <gtest/gtest.h>
 
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QStringList>
 
 #include <deque>
@@ -23,17 +24,31 @@ struct ShownDialog {
   QString name;
   QStringList filters;
   QFileDialog::AcceptMode mode;
+  QString folder;
+  QString nameField;          ///< the file name box as the user first sees it
+  bool nameSelected = false;  ///< all of it selected, so typing replaces it
 };
 
 class FakeDialogs : public ui::UserDialogs {
  public:
   /// The next answers of file dialogs; an empty string cancels.
   std::deque<QString> answers;
+  /// The next answers of messages that offer more than one button.
+  std::deque<QMessageBox::StandardButton> choices;
   std::vector<ShownDialog> dialogs;
   std::vector<ui::Message> messages;
 
   QString ChooseFile(QFileDialog& dialog) override {
-    dialogs.push_back({dialog.objectName(), dialog.nameFilters(), dialog.acceptMode()});
+    ShownDialog shown{dialog.objectName(), dialog.nameFilters(), dialog.acceptMode(),
+                      dialog.directory().absolutePath(), {}, false};
+    // Shown for a moment, as the user would see it, then answered.
+    dialog.show();
+    if (const auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+      shown.nameField = edit->text();
+      shown.nameSelected = !edit->text().isEmpty() && edit->selectedText() == edit->text();
+    }
+    dialog.hide();
+    dialogs.push_back(shown);
     if (answers.empty()) {
       ADD_FAILURE() << "a file dialog nobody expected";
       return {};
@@ -43,7 +58,19 @@ class FakeDialogs : public ui::UserDialogs {
     return answer;
   }
 
-  void ShowMessage(QWidget*, const ui::Message& message) override { messages.push_back(message); }
+  QMessageBox::StandardButton ShowMessage(QWidget*, const ui::Message& message) override {
+    messages.push_back(message);
+    if (message.buttons == QMessageBox::Ok || message.buttons == QMessageBox::Close) {
+      return static_cast<QMessageBox::StandardButton>(message.buttons.toInt());
+    }
+    if (choices.empty()) {
+      ADD_FAILURE() << "a question nobody expected: " << message.text.toStdString();
+      return QMessageBox::Cancel;
+    }
+    const QMessageBox::StandardButton choice = choices.front();
+    choices.pop_front();
+    return choice;
+  }
 };
 
 }  // namespace torvel::test
