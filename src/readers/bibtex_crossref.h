@@ -19,26 +19,41 @@ class BibLinks {
   /// case ignored) the first counts.
   explicit BibLinks(std::vector<TextView> entries);
 
-  /// Adds to `fields`, those of entry number `self` of type `entryType`, every field read into
-  /// references that it lacks: from the entries its xdata names, then from its crossref parent,
-  /// that parent's xdata entries and its own parent, and so on, nearest first; a cycle is not
-  /// followed. A part of a book takes its parent's title as its booktitle. Inherited text counts
-  /// against `budget`; a crossref or xdata name that finds no entry goes to `problems`.
-  void Inherit(std::size_t self, TextView entryType, BibFields& fields, ExpansionBudget& budget,
-               std::vector<std::string>& problems);
+  /// Adds to `fields`, those of an entry of type `entryType`, every field that references
+  /// read and that it lacks: from the entries its xdata names, in order, then from its
+  /// crossref parent, each of those with what it takes in turn; a cycle is not followed. A
+  /// part of a book takes its parent's title as its booktitle. Inherited text counts against
+  /// `budget`; a crossref or xdata that names no entry goes to `problems`.
+  void Inherit(TextView entryType, BibFields& fields, ExpansionBudget& budget, std::vector<std::string>& problems);
 
  private:
+  // A field an entry lends: the index of its name among those lent, its raw value.
+  struct Lent {
+    std::size_t name;
+    TextView raw;
+  };
+  // A named entry with all it takes from others, made once however many entries name it.
+  struct Node {
+    enum class State : std::uint8_t { Unread, Open, Done } state = State::Unread;
+    bool part = false, hasParent = false;
+    std::vector<Lent> fields;
+    std::vector<std::size_t> from;  // its xdata entries, then its parent when it has one
+  };
+  struct Missing {
+    std::size_t count = 0;
+    TextView first;
+  };
+
   std::size_t Find(TextView key) const;
-  const BibFields& Parsed(std::size_t entry);
-  bool Visit(std::size_t entry, std::vector<std::string>& problems);
-  void TakeXData(TextView keys, bool asPart, bool named, BibFields& fields, ExpansionBudget& budget,
-                 std::vector<std::string>& problems);
+  void Named(const BibFields& fields, std::vector<std::size_t>& from, bool& hasParent, Missing* xdata,
+             Missing* crossref) const;
+  Node& Resolved(std::size_t entry, ExpansionBudget& budget);
 
   std::vector<TextView> entries_;
   std::unordered_map<TextView, std::size_t, FoldedHash, FoldedEqual> keys_;
-  std::unordered_map<std::size_t, BibFields> parsed_;  // each entry named is parsed once
-  std::vector<std::size_t> visited_;
-  bool toldTooDeep_ = false;
+  std::unordered_map<std::size_t, Node> nodes_;
+  std::vector<std::size_t> stack_, from_;
+  BibFields scratch_;
 };
 
 }  // namespace torvel

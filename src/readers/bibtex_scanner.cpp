@@ -107,21 +107,34 @@ class LineCounter {
   std::size_t pos_ = 0, line_ = 1;
 };
 
+// The warnings of one read, in line order. A file damaged all through would otherwise take
+// more memory for its warnings than for its text: past a thousand they are only counted.
 class Warnings {
  public:
-  Warnings(TextView text, std::vector<ReadWarning>* out) : lines_(text), out_(out) {}
-  bool Wanted() const { return out_ != nullptr; }
-  void Add(std::size_t pos, std::string message) {
-    if (out_) out_->push_back({lines_.LineOf(pos), std::move(message)});
-  }
+  Warnings(TextView text, std::vector<ReadWarning>* out) : lines_(text), out_(out), from_(out ? out->size() : 0) {}
+  bool Wanted() const { return out_ != nullptr && out_->size() - from_ < kMax; }
+  void Add(std::size_t pos, std::string message) { AddAtLine(Wanted() ? lines_.LineOf(pos) : 0, std::move(message)); }
   void AddAtLine(std::size_t line, std::string message) {
-    if (out_) out_->push_back({line, std::move(message)});
+    if (!Wanted()) {
+      untold_ += out_ != nullptr;
+      return;
+    }
+    out_->push_back({line, std::move(message)});
   }
   std::size_t LineOf(std::size_t pos) { return lines_.LineOf(pos); }
+  /// Sorts them: entries scanned ahead were warned about before the ones read in between.
+  void Finish() {
+    if (!out_) return;
+    std::stable_sort(out_->begin() + static_cast<std::ptrdiff_t>(from_), out_->end(),
+                     [](const ReadWarning& a, const ReadWarning& b) { return a.line < b.line; });
+    if (untold_ > 0) out_->push_back({0, std::to_string(untold_) + " more warnings are not shown"});
+  }
 
  private:
+  static constexpr std::size_t kMax = 1000;
   LineCounter lines_;
   std::vector<ReadWarning>* out_;
+  std::size_t from_, untold_ = 0;
 };
 
 // Where an entry stands: "@" at `start`, its delimiter at `open`, its text up to `end`.
@@ -316,6 +329,8 @@ class EntryScanner {
       message += atLine ? ": it ends before line " + std::to_string(warnings_.LineOf(end)) + ", where the next entry begins"
                         : ": it runs to the end of the file";
       warnings_.AddAtLine(line, std::move(message));
+    } else {
+      warnings_.AddAtLine(0, {});  // counted, not told
     }
     return end;
   }
@@ -357,6 +372,7 @@ class BibReader {
       }
       Read(e, plain);
     }
+    warnings_.Finish();
   }
 
  private:
@@ -424,9 +440,8 @@ class BibReader {
           texts[k] = EntryText(entries_[k]);
       links_.emplace(std::move(texts));
     }
-    const std::size_t self = next_ - 1;
     problems_.clear();
-    links_->Inherit(self, text_.substr(e.typeStart, e.typeLength), fields_, budget_, problems_);
+    links_->Inherit(text_.substr(e.typeStart, e.typeLength), fields_, budget_, problems_);
     for (std::string& p : problems_) warnings_.Add(e.start, std::move(p));
   }
 
@@ -618,12 +633,7 @@ int ParseBibTeX(TextView text, EntryList& list, std::vector<ReadWarning>* warnin
     AdviseHugePages(store.data(), store.capacity() * sizeof(char16_t));
     list.AdoptText(std::move(store));
   }
-  const std::size_t told = warnings ? warnings->size() : 0;
   BibReader(text, list, warnings).Run();
-  // Entries scanned ahead may have been warned about before the ones read in between.
-  if (warnings)
-    std::stable_sort(warnings->begin() + static_cast<std::ptrdiff_t>(told), warnings->end(),
-                     [](const ReadWarning& a, const ReadWarning& b) { return a.line < b.line; });
   return static_cast<int>(list.Count());
 }
 

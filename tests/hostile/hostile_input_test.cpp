@@ -54,6 +54,7 @@ constexpr std::uint64_t kSparseBytes = std::uint64_t{1} << 31;  // one byte over
 constexpr std::size_t kMacroChainBytes = 802;
 constexpr std::size_t kSameBucketFields = 160000;
 constexpr std::size_t kRedefinitions = 160000;
+constexpr std::size_t kChained = 100000;
 
 // "@string" macros that each double the one before, as many as fit in `bytes`; the last is
 // a title. Expanded in full they would take gigabytes.
@@ -375,6 +376,23 @@ TEST(HostileInput, ClearOutcomeForEveryRow) {
        Records(0),
        Records(1, [](const EntryList& list) { EXPECT_EQ(list[0].GetOne(u"TI").size(), 2 * kRedefinitions); }),
        std::nullopt},
+      {"100,000 entries in one crossref chain, each naming the next",
+       [](const fs::path& d) {
+         std::string bib;
+         for (std::size_t i = 0; i < kChained; ++i)
+           bib += "@incollection{e" + std::to_string(i) + ", title = {T" + std::to_string(i) + "}, crossref = {e" +
+                  std::to_string(i + 1) + "}}\n";
+         return Write(d / "chain.bib", bib);
+       },
+       Records(0),
+       Records(kChained, [](const EntryList& list) { EXPECT_EQ(U8(list[0].GetOne(u"BT")), "T1"); }), std::nullopt},
+      {"100,000 entries whose braces never balance",
+       [](const fs::path& d) {
+         std::string bib;
+         for (std::size_t i = 0; i < kChained; ++i) bib += "@book{k, title = {T" + std::to_string(i) + "}\n";
+         return Write(d / "unbalanced.bib", bib);
+       },
+       Records(0), Records(kChained, titled(u"T0")), std::nullopt},
       {"a sparse file above 2 GB",
        [](const fs::path& d) {
          const fs::path path = Write(d / "huge.bib", std::string(kJournal));

@@ -156,6 +156,9 @@ TEST(BibTeXScanner, DamagedTextCostsOnlyItsEntryAndIsReportedWithItsLine) {
        "1: crossref \"gone\" names no entry\n"},
       {"xdata that names no entry", "@book{c, title = {C}, xdata = {p, gone}}\n@xdata{p, publisher = {P}}", "C",
        "1: xdata \"gone\" names no entry\n"},
+      {"xdata that names several missing entries: one warning",
+       "@book{c, title = {C}, xdata = {gone, p, lost, away}}\n@xdata{p, publisher = {P}}", "C",
+       "1: xdata \"gone\" and 2 more name no entry\n"},
       {"warnings in line order when the file was scanned ahead",
        "@book{a, title={A}, crossref = {nowhere}}\n@Article x\n@book{b, title = {B\n@book{z, title={Z}}",
        "A // B // Z",
@@ -171,6 +174,20 @@ TEST(BibTeXScanner, DamagedTextCostsOnlyItsEntryAndIsReportedWithItsLine) {
     EXPECT_EQ(read.titles, row.titles);
     EXPECT_EQ(read.warnings, row.warnings);
   }
+}
+
+// A file damaged all through: every entry is read, a thousand warnings are told and the rest
+// counted.
+TEST(BibTeXScanner, WarningsStopAtAThousand) {
+  std::string bib;
+  for (int i = 0; i < 1500; ++i) bib += "@book{k, title = {T" + std::to_string(i) + "}\n";
+  EntryList list;
+  const ReadResult result = ReadBibliography(bib, "damaged.bib", list);
+  EXPECT_EQ(list.Count(), 1500u);
+  EXPECT_EQ(U8(list[1499].GetOne(u"TI")), "T1499");
+  ASSERT_EQ(result.warnings.size(), 1001u);
+  EXPECT_EQ(result.warnings[999].line, 1000u);
+  EXPECT_EQ(result.warnings[1000], (ReadWarning{0, "500 more warnings are not shown"}));
 }
 
 // A macro used many times over: the value stops where the file's text times eight is spent.
