@@ -524,20 +524,21 @@ void BibFields::Set(TextView name, TextView raw) {
     for (char16_t c : name) store_.push_back(LowerAscii(c));
   }
   const TextView key = View(f.name);
-  if (indexed_) {
-    const std::size_t slot = Slot(key);
-    if (index_[slot] != 0) {
-      fields_[index_[slot] - 1] = f;
-      return;
-    }
-    fields_.push_back(f);
-    index_[slot] = U32(fields_.size());
-    if (2 * fields_.size() > index_.size()) BuildIndex(2 * index_.size());
-    return;
-  }
-  // Repeated names are rare: a bit per (length, first letter) spares most searches.
+  // Repeated names are rare: a bit per (length, first letter) spares most searches. Once the
+  // names are hashed every bit is set, so that they are always looked up.
   const std::uint64_t bit = std::uint64_t{1} << ((key.size() * 7 + (key.empty() ? 0 : key[0])) & 63);
   if (seen_ & bit) {
+    if (indexed_) {
+      const std::size_t slot = Slot(key);
+      if (index_[slot] == 0) {
+        fields_.push_back(f);
+        index_[slot] = U32(fields_.size());
+        if (2 * fields_.size() > index_.size()) BuildIndex(2 * index_.size());
+      } else {
+        fields_[index_[slot] - 1] = f;
+      }
+      return;
+    }
     for (auto& old : fields_)
       if (old.name.length == key.size() && View(old.name) == key) {
         old = f;
@@ -546,7 +547,10 @@ void BibFields::Set(TextView name, TextView raw) {
   }
   seen_ |= bit;
   fields_.push_back(f);
-  if (fields_.size() == kIndexFrom) BuildIndex(4 * kIndexFrom);
+  if (fields_.size() == kIndexFrom) {
+    BuildIndex(4 * kIndexFrom);
+    seen_ = ~std::uint64_t{0};
+  }
 }
 
 TextView BibFields::Clean(const Field& f) const {
