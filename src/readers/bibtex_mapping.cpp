@@ -40,7 +40,8 @@ constexpr auto kTypes = std::to_array<TypeRow>({
     {u"suppcollection", u"CHAP"},
 });
 
-// The fields the mapping reads; every other field (doi, isbn, note, abstract ...) is dropped.
+// The fields the mapping collects from every entry; every other field (isbn, note, abstract ...)
+// is dropped, but for the few a web page without url is found by.
 enum Slot {
   kTitle, kJournal, kJournalTitle, kBookTitle, kBookSubtitle, kPublisher, kSchool, kInstitution, kAddress,
   kLocation, kYear, kDate, kMonth, kVolume, kNumber, kUrl, kEdition, kType, kPages, kAuthor, kEditor,
@@ -167,12 +168,6 @@ constexpr TagRow kPlainTags[] = {
 }  // namespace
 
 std::span<const std::u16string_view> BibMapper::FieldsRead() { return kNamesRead; }
-
-void BibMapper::Map(TextView entryType, const BibFields& fields, const BibMacros& macros, EntryList& list,
-                    ExpansionBudget* budget) {
-  Collect(fields, macros, budget);
-  Emit(entryType, fields, macros, list, budget);
-}
 
 void BibMapper::Emit(TextView entryType, const BibFields& fields, const BibMacros& macros, EntryList& list,
                      ExpansionBudget* budget) {

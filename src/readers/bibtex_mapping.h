@@ -13,9 +13,6 @@ namespace torvel {
 /// Turns BibTeX entries into entries with RIS tags; keeps its buffers from one entry to the next.
 class BibMapper {
  public:
-  /// Appends to `list` one entry built from the entry type and fields: Collect, then Emit.
-  void Map(TextView entryType, const BibFields& fields, const BibMacros& macros, EntryList& list,
-           ExpansionBudget* budget = nullptr);
   /// Reads the fields that references need, macros expanded (their text counted against
   /// `budget` when given). True when the entry names others to take fields from (crossref,
   /// xdata): they may be added to `fields` and Collect called again.

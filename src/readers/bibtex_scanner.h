@@ -76,9 +76,10 @@ int ReadBibTeX(std::string_view bytes, EntryList& list);
 int ParseBibTeX(TextView text, EntryList& list, std::vector<ReadWarning>* warnings = nullptr);
 
 /// Splits one entry text ("@type{key, name = value, ...}" or with parentheses) into its
-/// trimmed type (a view into `entryText`) and its fields; with `keyed` false nothing is taken
-/// for a citation key (a @string body is all definitions). False, with both outputs empty,
-/// when the text is empty or has no "{" or "(".
+/// trimmed type (a view into `entryText`) and its fields. The text before the first comma is
+/// the citation key unless it holds an "="; with `keyed` false nothing is taken for a key (a
+/// @string body is all definitions). False, with both outputs empty, when the text is empty or
+/// has no "{" or "(".
 bool ParseBibEntry(TextView entryText, TextView& entryType, BibFields& bibFields, bool keyed = true);
 
 /// Calls each(piece) for every piece of `s` between the `sep`s that stand outside braces:
