@@ -88,6 +88,8 @@ TEST(BibTeXScanner, FindsEntriesInText) {
       {"no key: a plain field before the first comma", "@book{year = 1999, title = {T}}",
        "TY=BOOK|TI=T|Y1=1999"},
       {"key with an equals sign after its comma", "@book{k, title = {a=b}}", "TY=BOOK|TI=a=b"},
+      {"no key and a comma inside the first value", "@article{author = {Doe, Jane and Roe, R.},\n title = {T}}",
+       "TY=JOUR|TI=T|AU=Doe, Jane|AU=Roe, R."},
       {"missing key and one field keeps it", "@book{title = {T}}", "TY=BOOK|TI=T"},
       {"key without fields", "@book{k}", "TY=BOOK"},
       {"empty body", "@book{}", "TY=BOOK"},
