@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   EntryList list;
   if (!fuzz::ReadChecked(bytes, list, [](std::string_view b, EntryList& l) { return ReadCslJson(b, "fuzz", l); },
-                         "JSON"))
+                         {.language = "JSON"}))
     return 0;
   for (const TRisEntry& entry : list) {
     const TextView type = entry.GetOne(u"TY");

@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   EntryList list;
   if (!fuzz::ReadChecked(
-          bytes, list, [](std::string_view b, EntryList& l) { return ReadEndNoteXml(b, "fuzz", l); }, "XML", true))
+          bytes, list, [](std::string_view b, EntryList& l) { return ReadEndNoteXml(b, "fuzz", l); },
+          {.language = "XML", .otherEncodings = true}))
     return 0;
   fuzz::CheckEntries(list, [](TextView, TextView value) {
     fuzz::Check(value.find_first_of(u"\r\n") == TextView::npos, "line end inside a value");

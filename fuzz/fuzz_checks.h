@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "readers/bibtex_encoding.h"
 #include "records/entry.h"
 #include "text/error.h"
 #include "text/utf8.h"
@@ -34,28 +35,39 @@ void ForEachLine(View text, F f) {
   }
 }
 
+/// What a read of fuzzed bytes may fail with.
+struct ReadExpectations {
+  std::string_view language = {};  ///< "JSON" or "XML": a file named "fuzz" that is not valid one
+  bool otherEncodings = false;     ///< the file may name an encoding of its own
+  std::string encoding = {};       ///< the code page the bytes are decoded from; empty for UTF-8
+};
+
 /// Runs `read` over a list that still holds an earlier read. It may fail only with the
-/// decoding message, on ill-formed UTF-8 unless `otherEncodings`, or, when `language` is
-/// given, with the message of a file named "fuzz" that is not valid `language`; a failure
-/// leaves the list empty. Otherwise the count is the list's. Returns whether it read.
+/// decoding message, on bytes that do not decode (as UTF-8 or from `encoding`) unless
+/// `otherEncodings`, or, when `language` is given, with the message of a file named "fuzz"
+/// that is not valid `language`; a failure leaves the list empty. Otherwise the count is the
+/// list's. Returns whether it read.
 template <class Read>
-bool ReadChecked(std::string_view bytes, EntryList& list, Read read, std::string_view language = {},
-                 bool otherEncodings = false) {
+bool ReadChecked(std::string_view bytes, EntryList& list, Read read, const ReadExpectations& expect = {}) {
   list.Append().AddField(u"XX", u"left over from an earlier read");
-  Text decoded;
-  const bool wellFormed = DecodeUtf8(bytes, decoded);
+  bool wellFormed = true;
+  try {
+    DecodeText(bytes, expect.encoding);
+  } catch (const Error&) {
+    wellFormed = false;
+  }
   try {
     const int count = read(bytes, list);
-    Check(wellFormed || otherEncodings, "ill-formed UTF-8 accepted");
+    Check(wellFormed || expect.otherEncodings, "bytes that do not decode accepted");
     Check(count >= 0 && static_cast<std::size_t>(count) == list.Count(), "count differs from the list");
     return true;
   } catch (const Error& e) {
     const std::string_view message = e.what();
-    const std::string syntax = "\"fuzz\" is not valid " + std::string(language) + ": ";
+    const std::string syntax = "\"fuzz\" is not valid " + std::string(expect.language) + ": ";
     if (message == kDecodeErrorMessage) {
-      Check(!wellFormed || otherEncodings, "decoding error on well-formed UTF-8");
+      Check(!wellFormed || expect.otherEncodings, "decoding error on bytes that decode");
     } else {
-      Check(!language.empty() && message.starts_with(syntax) && message.ends_with(").") &&
+      Check(!expect.language.empty() && message.starts_with(syntax) && message.ends_with(").") &&
                 e.Detail().starts_with("fuzz:"),
             "wrong error message");
     }

@@ -13,6 +13,7 @@
 
 #include "cli/options.h"
 #include "readers/bibliography.h"
+#include "readers/bibtex_encoding.h"
 #include "records/records_json.h"
 #include "richtext/reference_list.h"
 #include "text/error.h"
@@ -50,7 +51,8 @@ std::vector<std::pair<std::string, InputKind>> ReadAll(const cli::Options& optio
   std::vector<std::pair<std::string, InputKind>> empty;
   for (const std::string& file : options.files) {
     EntryList part;
-    const ReadResult read = LoadBibliography(file, entries.Count() == 0 ? entries : part, {.kind = options.from});
+    const ReadResult read = LoadBibliography(file, entries.Count() == 0 ? entries : part,
+                                             {.kind = options.from, .encoding = options.encoding});
     const std::string name = file == kStandardStream ? "standard input" : file;
     if (!options.quiet) {
       for (const ReadWarning& w : read.warnings) {
@@ -121,6 +123,9 @@ int main(int argc, char** argv) {
   app.add_option("--from", from,
                  "input kind: ris, bibtex, csljson, medline or endnotexml (default: by extension, then content)")
       ->check(CLI::IsMember({"ris", "bibtex", "csljson", "medline", "endnotexml"}));
+  app.add_option("--encoding", options.encoding,
+                 "read RIS and BibTeX files from this code page (ISO-8859-1, windows-1252, ...) instead of UTF-8")
+      ->type_name("NAME");
   app.add_option("--today", today,
                  "the date of retrieval for web pages without one, as YYYY-MM-DD "
                  "(default: today, month named by LC_TIME)")
@@ -141,6 +146,10 @@ int main(int argc, char** argv) {
   options.output = to == "text" ? Output::Text : to == "html" ? Output::Html
                    : to == "json" ? Output::Json : Output::Rtf;
   if (!from.empty()) options.from = InputKindNamed(from);
+  if (!options.encoding.empty() && !IsKnownEncoding(options.encoding)) {
+    std::cerr << "torvel: --encoding: unknown code page \"" << options.encoding << "\"\n";
+    return 2;
+  }
   if (!today.empty()) {
     options.today = cli::ParseTodayOption(today);
     if (!options.today) {

@@ -18,6 +18,7 @@ struct Options {
   std::string outFile;             ///< empty or "-": standard output
   Output output = Output::Rtf;
   std::optional<InputKind> from;
+  std::string encoding;  ///< empty: UTF-8, or what a BibTeX file declares
   std::optional<Today> today;  ///< empty: the system clock and LC_TIME
   bool quiet = false;          ///< no warnings on standard error
 };

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "readers/bibtex_encoding.h"
 #include "readers/bibtex_scanner.h"
 #include "readers/csl_json_reader.h"
 #include "readers/endnote_xml_reader.h"
@@ -157,7 +158,7 @@ std::size_t TextCapacity(InputKind kind, std::size_t bytes) {
   return bytes + (kind == InputKind::Ris ? EntryList::StoreSlack(bytes) : 0);
 }
 
-[[noreturn]] void ThrowDecodeError(const std::string& path, const Utf8Decoder& decoder) {
+[[noreturn]] void ThrowDecodeError(const std::string& path, const TextDecoder& decoder) {
   throw Error(std::string(kDecodeErrorMessage), FileDetail(path, decoder.ErrorOffset()));
 }
 
@@ -180,7 +181,7 @@ ReadResult LoadBibliography(const std::string& path, EntryList& list, const Read
     Text text;
     text.reserve(TextCapacity(kind, file.Size() ? static_cast<std::size_t>(*file.Size()) : got));
     AdviseHugePages(text.data(), text.capacity() * sizeof(char16_t));
-    Utf8Decoder decoder(text);
+    TextDecoder decoder(text, EncodingFor(kind, options.encoding, std::string_view(block.data(), got)));
     while (got > 0) {
       if (!decoder.Feed(std::string_view(block.data(), got))) ThrowDecodeError(path, decoder);
       got = file.Read(block.data(), block.size());
@@ -204,7 +205,8 @@ ReadResult ReadBibliography(std::string_view bytes, std::string_view name, Entry
     copy.resize(bytes.size() + kCslJsonPadding);
     return ParseBytes(kind, std::string_view(copy.data(), bytes.size()), name, list);
   }
-  return Parse(kind, DecodeUtf8OrThrow(bytes, TextCapacity(kind, bytes.size()) - bytes.size()), list);
+  const std::string encoding = EncodingFor(kind, options.encoding, bytes);
+  return Parse(kind, DecodeText(bytes, encoding, TextCapacity(kind, bytes.size()) - bytes.size()), list);
 }
 
 std::string_view NoRecordsMessage(InputKind kind) {

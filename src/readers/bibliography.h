@@ -24,6 +24,9 @@ struct ReadOptions {
   /// With `kind` set, content that is clearly CSL-JSON, MEDLINE or EndNote XML is read as
   /// that all the same: `kind` is then what an open dialog offers, not a rule.
   bool contentOverridesKind = false;
+  /// Read from this code page (ICU's names); when empty, UTF-8 or the code page that a
+  /// BibTeX file declares in JabRef's "% Encoding:" header.
+  std::string encoding = {};
 };
 
 /// Something a reader met that the user should know: the entries were read, but not all

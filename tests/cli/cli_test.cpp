@@ -228,6 +228,18 @@ TEST_F(CliTest, SignalsThatEndAWriteRemoveItsTemporaryFile) {
   }
 }
 
+TEST_F(CliTest, EncodingOptionReadsALegacyCodePage) {
+  const auto file = (dir_ / "latin1.ris").string();
+  std::ofstream(file, std::ios::binary) << "TY  - JOUR\nTI  - Caf\xE9\nER  - \n";
+  const auto r = Run("--encoding ISO-8859-1 --to text '" + file + "'");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "1. . Caf\xC3\xA9. . .\n");
+  const auto unknown = Run("--encoding Klingon '" + file + "'");
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_EQ(unknown.out, "");
+  EXPECT_EQ(unknown.err, "torvel: --encoding: unknown code page \"Klingon\"\n");
+}
+
 TEST_F(CliTest, NoRecordsIsAnErrorButJsonStillPrintsTheEmptyArray) {
   const auto json = Run("--to json '" + Fixture("empty_records.ris") + "'");
   EXPECT_EQ(json.status, 1);

@@ -64,6 +64,28 @@ constexpr std::string_view kTinyEntry = "TY  - @a{}\n";
 // A file cut to this size at its first read, its size then put back for the next reader.
 constexpr std::uint64_t kCutFrom = std::uint64_t{256} << 20, kCutTo = kMiB;
 
+constexpr std::size_t kMacroChainBytes = 802;
+constexpr std::size_t kSameBucketFields = 160000;
+constexpr std::size_t kRedefinitions = 160000;
+constexpr std::size_t kChained = 100000;
+
+// "@string" macros that each double the one before, as many as fit in `bytes`; the last is
+// a title. Expanded in full they would take gigabytes.
+std::string MacroChain(std::size_t bytes) {
+  std::string bib = "@string{a0 = {xx}}\n", tail = "@misc{k, title = a0}\n";
+  for (int i = 1;; ++i) {
+    const std::string prev = "a" + std::to_string(i - 1), name = "a" + std::to_string(i);
+    const std::string line = "@string{" + name + " = " + prev + " # " + prev + "}\n";
+    const std::string nextTail = "@misc{k, title = " + name + "}\n";
+    if (bib.size() + line.size() + nextTail.size() > bytes) break;
+    bib += line;
+    tail = nextTail;
+  }
+  bib += tail;
+  bib.append(bytes - bib.size(), '\n');
+  return bib;
+}
+
 // A row's child that is still at work after this long is taken for hung.
 constexpr unsigned kRowSeconds = 300;
 // Peak memory allowed beyond what the test process held before the row: a few times the input.
@@ -476,6 +498,48 @@ TEST(HostileInput, ClearOutcomeForEveryRow) {
            }
          }
        }},
+      {"an 802-byte chain of doubling string macros",
+       [](const fs::path& d) { return Write(d / "chain.bib", MacroChain(kMacroChainBytes)); }, Records(0),
+       Records(1,
+               [](const EntryList& list) {
+                 const TextView title = list[0].GetOne(u"TI");
+                 EXPECT_LE(title.size(), 8 * kMacroChainBytes) << "expansion past eight times the file";
+                 EXPECT_EQ(title.find_first_not_of(u'x'), TextView::npos);
+               }),
+       std::nullopt},
+      {"160,000 field names of one length and first letter in one entry",
+       [](const fs::path& d) {
+         std::string bib = "@misc{k, ";
+         for (std::size_t i = 0; i < kSameBucketFields; ++i) bib += "f" + std::to_string(1000000 + i) + " = {v}, ";
+         return Write(d / "fields.bib", bib + "title = {Last}}\n");
+       },
+       Records(0), Records(1, titled(u"Last"), "Last"), std::nullopt},
+      {"a string macro redefined from itself 160,000 times",
+       [](const fs::path& d) {
+         std::string bib = "@string{a = {}}\n";
+         for (std::size_t i = 0; i < kRedefinitions; ++i) bib += "@string{a = a # {xy}}\n";
+         return Write(d / "grown.bib", bib + "@misc{k, title = a}\n");
+       },
+       Records(0),
+       Records(1, [](const EntryList& list) { EXPECT_EQ(list[0].GetOne(u"TI").size(), 2 * kRedefinitions); }),
+       std::nullopt},
+      {"100,000 entries in one crossref chain, each naming the next",
+       [](const fs::path& d) {
+         std::string bib;
+         for (std::size_t i = 0; i < kChained; ++i)
+           bib += "@incollection{e" + std::to_string(i) + ", title = {T" + std::to_string(i) + "}, crossref = {e" +
+                  std::to_string(i + 1) + "}}\n";
+         return Write(d / "chain.bib", bib);
+       },
+       Records(0),
+       Records(kChained, [](const EntryList& list) { EXPECT_EQ(U8(list[0].GetOne(u"BT")), "T1"); }), std::nullopt},
+      {"100,000 entries whose braces never balance",
+       [](const fs::path& d) {
+         std::string bib;
+         for (std::size_t i = 0; i < kChained; ++i) bib += "@book{k, title = {T" + std::to_string(i) + "}\n";
+         return Write(d / "unbalanced.bib", bib);
+       },
+       Records(0), Records(kChained, titled(u"T0")), std::nullopt},
       {"a sparse file above 2 GB",
        [](const fs::path& d) {
          const fs::path path = Write(d / "huge.bib", std::string(kJournal));

@@ -8,11 +8,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "readers/ris_reader.h"
 #include "support/test_support.h"
 #include "text/error.h"
+#include "text/file.h"
 #include "text/utf8.h"
 
 namespace torvel {
@@ -214,6 +216,85 @@ TEST_F(BibliographyFiles, BlockEdgesChangeNothing) {
     std::string detail;
     EXPECT_EQ(FailureOf(Write("broken.ris", broken), {}, &detail), kDecodeErrorMessage);
     EXPECT_EQ(detail, "File \"" + Path("broken.ris") + "\", byte offset " + std::to_string(3 + 17 + filler) + ".");
+  }
+}
+
+// A row's outcome: the first record's TI (and AU when it has one), or the error's message.
+std::string Outcome(const std::function<ReadResult(EntryList&)>& read) {
+  EntryList list;
+  try {
+    read(list);
+  } catch (const Error& e) {
+    EXPECT_EQ(list.Count(), 0u);
+    return std::string("error: ") + e.what();
+  }
+  if (list.Count() == 0) return "no records";
+  std::string out = test::U8(list[0].GetOne(u"TI"));
+  if (!list[0].GetOne(u"AU").empty()) out += " | " + test::U8(list[0].GetOne(u"AU"));
+  return out;
+}
+
+std::string Utf16Le(std::string_view ascii) {
+  std::string bytes = "\xFF\xFE";
+  for (const char c : ascii) bytes += {c, '\0'};
+  return bytes;
+}
+
+TEST_F(BibliographyFiles, DeclaredAndChosenCodePages) {
+  const std::string decodeError = "error: " + std::string(kDecodeErrorMessage);
+  const std::string fixtures = std::string(TORVEL_TEST_DATA_DIR) + "/files/";
+  const struct {
+    const char* label;
+    std::string name, bytes;
+    std::string encoding;
+    std::string expected;
+  } rows[] = {
+      {"JabRef header", "jabref_latin1.bib", ReadWholeFile(fixtures + "jabref_latin1.bib"), "",
+       "Café à Paris | Müller, Hans"},
+      {"the same entry without the header", "latin1.bib", ReadWholeFile(fixtures + "latin1.bib"), "", decodeError},
+      {"header naming windows-1252", "a.bib", "% Encoding: windows-1252\r\n@book{k, title = {5 \x80}}", "", "5 €"},
+      {"byte that the declared code page lacks", "a.bib", "% Encoding: US-ASCII\n@book{k, title = {Caf\xE9}}", "",
+       decodeError},
+      {"header naming UTF-8 keeps the strict rule", "a.bib", "% Encoding: UTF-8\n@book{k, title = {Caf\xE9}}", "",
+       decodeError},
+      {"unknown code page keeps the strict rule", "a.bib", "% Encoding: Klingon\n@book{k, title = {Caf\xE9}}", "",
+       decodeError},
+      {"UTF-16 named in an ASCII header keeps the strict rule", "a.bib",
+       "% Encoding: UTF-16\n@book{k, title = {Caf\xE9}}", "", decodeError},
+      {"byte-order mark says UTF-8 whatever the header says", "a.bib",
+       "\xEF\xBB\xBF% Encoding: ISO8859_1\n@book{k, title = {Caf\xC3\xA9}}", "", "Café"},
+      {"header below the first entry is no header", "a.bib",
+       "@book{a, title = {A}}\n% Encoding: ISO8859_1\n@book{k, title = {Caf\xE9}}", "", decodeError},
+      {"header in RIS is not read", "a.ris", "% Encoding: ISO8859_1\nTY  - JOUR\nTI  - Caf\xE9\nER  - \n", "",
+       decodeError},
+      {"chosen code page for RIS", "a.ris", "TY  - JOUR\nTI  - Caf\xE9\nER  - \n", "ISO-8859-1", "Café"},
+      {"chosen code page over the declared one", "a.bib", "% Encoding: ISO8859_1\n@book{k, title = {5 \x80}}",
+       "windows-1252", "5 €"},
+      {"chosen UTF-8 is the strict rule", "a.bib", "@book{k, title = {Caf\xE9}}", "utf8", decodeError},
+      {"chosen UTF-16", "a.ris", Utf16Le("TY  - JOUR\r\nTI  - Title\r\nER  - \r\n"), "UTF-16", "Title"},
+      {"unknown chosen code page", "a.ris", "TY  - JOUR\n", "Klingon", "error: Unknown encoding \"Klingon\""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    ReadOptions options;
+    options.encoding = row.encoding;
+    const std::string path = Write(row.name, row.bytes);
+    EXPECT_EQ(Outcome([&](EntryList& list) { return LoadBibliography(path, list, options); }), row.expected);
+    EXPECT_EQ(Outcome([&](EntryList& list) { return ReadBibliography(row.bytes, row.name, list, options); }),
+              row.expected);
+  }
+}
+
+// A character of two bytes split between two blocks reads as in a file held whole.
+TEST_F(BibliographyFiles, CodePageCharactersOnBlockEdges) {
+  for (const std::size_t filler : {262100u, 262101u}) {
+    SCOPED_TRACE(filler);
+    std::string bytes = "% Encoding: Shift_JIS\n@book{k, title = {";
+    const std::size_t before = filler - bytes.size();
+    bytes += std::string(before, 'x') + "\x82\xA0\x82\xA0\x82\xA0" + std::string(80, 'x') + "\x82\xA0}}\n";
+    EntryList fromFile;
+    ASSERT_EQ(LoadBibliography(Write("sjis.bib", bytes), fromFile).count, 1);
+    EXPECT_EQ(fromFile[0].GetOne(u"TI"), Text(before, u'x') + u"あああ" + Text(80, u'x') + u"あ");
   }
 }
 
