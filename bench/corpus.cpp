@@ -308,20 +308,20 @@ std::size_t Width(string_view s) {
   return n;
 }
 
-// Greedy word wrap at 70 columns; every line after the first starts with `indent`.
-std::string Wrapped(const Record& r, const std::string& text, string_view indent) {
-  if (!r.wrap) return text;
+// Greedy word wrap: no line passes `columns` unless one word does; each line starts at column
+// `base` (what precedes the text), every line after the first with `indent`.
+std::string WrapWords(string_view text, std::size_t columns, string_view indent, std::size_t base) {
   std::string out;
-  std::size_t lineWidth = 0, start = 0;
+  std::size_t lineWidth = base, start = 0;
   while (start < text.size()) {
     auto end = text.find(' ', start);
-    if (end == std::string::npos) end = text.size();
-    const string_view word(text.data() + start, end - start);
-    if (lineWidth > 0 && lineWidth + 1 + Width(word) > 70) {
+    if (end == string_view::npos) end = text.size();
+    const string_view word = text.substr(start, end - start);
+    if (lineWidth > base && lineWidth + 1 + Width(word) > columns) {
       out += '\n';
       out += indent;
-      lineWidth = 0;
-    } else if (lineWidth > 0) {
+      lineWidth = base;
+    } else if (lineWidth > base) {
       out += ' ';
       ++lineWidth;
     }
@@ -330,6 +330,11 @@ std::string Wrapped(const Record& r, const std::string& text, string_view indent
     start = end + 1;
   }
   return out;
+}
+
+// Wrapped at 70 columns when the record says so.
+std::string Wrapped(const Record& r, const std::string& text, string_view indent) {
+  return r.wrap ? WrapWords(text, 70, indent, 0) : text;
 }
 
 void AddLine(std::string& out, string_view tag, string_view value) {
@@ -471,6 +476,219 @@ void AppendBibTeX(std::string& out, const Record& r) {
   out += "}\n\n";
 }
 
+// ---- CSL-JSON ----
+
+std::string JsonString(string_view s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string JsonNames(const std::vector<Person>& names) {
+  std::string out = "[\n";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    out += "\t\t\t{\n\t\t\t\t\"family\": " + JsonString(names[i].family) + ",\n\t\t\t\t\"given\": " +
+           JsonString(names[i].given) + "\n\t\t\t}";
+    out += i + 1 < names.size() ? ",\n" : "\n";
+  }
+  return out + "\t\t]";
+}
+
+std::string JsonDate(int year, int month, int day) {
+  std::string parts = std::to_string(year);
+  if (month > 0) parts += ", " + std::to_string(month);
+  if (month > 0 && day > 0) parts += ", " + std::to_string(day);
+  return "{\n\t\t\t\"date-parts\": [\n\t\t\t\t[\n\t\t\t\t\t" + parts + "\n\t\t\t\t]\n\t\t\t]\n\t\t}";
+}
+
+void AppendCslJson(std::string& out, const Record& r) {
+  constexpr auto kCslTypes = std::to_array<string_view>({"article-journal", "book", "chapter", "paper-conference",
+                                                         "thesis", "report", "article-newspaper", "webpage"});
+  std::vector<std::pair<string_view, std::string>> fields = {
+      {"id", JsonString(KeyName(r.authors[0].family) + std::to_string(r.year) + "_" + std::to_string(r.index))},
+      {"type", JsonString(kCslTypes[r.type])},
+      {"title", JsonString(r.title)}};
+  if (!r.container.empty()) fields.emplace_back("container-title", JsonString(r.container));
+  const std::string pages = r.ep.empty() ? r.sp : r.sp + "-" + r.ep;
+  const std::pair<string_view, const std::string*> plain[] = {
+      {"page", &pages},          {"volume", &r.volume},    {"issue", &r.issue},       {"number", &r.number},
+      {"edition", &r.edition},   {"genre", &r.thesis},     {"publisher", &r.publisher},
+      {"publisher-place", &r.city}, {"abstract", &r.abstract}, {"DOI", &r.doi},        {"ISSN", &r.issn},
+      {"ISBN", &r.isbn},         {"URL", &r.url},          {"language", &r.language}};
+  for (const auto& [name, value] : plain)
+    if (!value->empty()) fields.emplace_back(name, JsonString(*value));
+  fields.emplace_back("author", JsonNames(r.authors));
+  if (!r.editors.empty()) fields.emplace_back("editor", JsonNames(r.editors));
+  fields.emplace_back("issued", JsonDate(r.year, r.month, r.day));
+  if (!r.accessed.empty())
+    fields.emplace_back("accessed", JsonDate(std::stoi(r.accessed.substr(0, 4)), std::stoi(r.accessed.substr(5, 2)),
+                                             std::stoi(r.accessed.substr(8, 2))));
+  out += r.index == 1 ? "[\n\t{\n" : ",\n\t{\n";
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    out += "\t\t\"" + Str(fields[i].first) + "\": " + fields[i].second + (i + 1 < fields.size() ? ",\n" : "\n");
+  out += "\t}";
+}
+
+// ---- MEDLINE ----
+
+// A MEDLINE field: the tag padded to four characters, "- ", and the value wrapped at 80
+// columns onto lines indented by six blanks, as PubMed writes it.
+void AddMedline(std::string& out, string_view tag, string_view value) {
+  out += tag;
+  out.append(4 - tag.size(), ' ');
+  out += "- ";
+  out += WrapWords(value, 80, "      ", 6);
+  out += '\n';
+}
+
+std::string Initials(string_view given) {
+  std::string out;
+  for (std::size_t i = 0; i < given.size(); ++i)
+    if ((i == 0 || given[i - 1] == ' ' || given[i - 1] == '-') && given[i] >= 'A' && given[i] <= 'Z') out += given[i];
+  return out;
+}
+void AppendMedline(std::string& out, const Record& r) {
+  const string_view ty = kTypes[r.type];
+  const bool book = ty == "BOOK" || ty == "CHAP";
+  AddMedline(out, "PMID", std::to_string(30000000 + r.index));
+  AddMedline(out, "OWN", "NLM");
+  AddMedline(out, "STAT", book ? "Publisher" : "MEDLINE");
+  AddMedline(out, "DCOM", Format("%d%02d%02d", r.year, r.month, 15));
+  AddMedline(out, "LR", "20240301");
+  if (!book) {
+    AddMedline(out, "IS", (r.issn.empty() ? std::string("1234-5678") : r.issn) + " (Electronic)");
+    if (!r.volume.empty()) AddMedline(out, "VI", r.volume);
+    if (!r.issue.empty()) AddMedline(out, "IP", r.issue);
+  } else {
+    AddMedline(out, "BTI", ty == "BOOK" ? r.title : r.container);
+    if (!r.isbn.empty()) AddMedline(out, "ISBN", r.isbn);
+    if (!r.publisher.empty()) AddMedline(out, "PB", r.publisher);
+    if (!r.city.empty()) AddMedline(out, "PL", r.city);
+    if (!r.edition.empty()) AddMedline(out, "EN", r.edition);
+  }
+  constexpr auto kMonthNames = std::to_array<string_view>(
+      {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"});
+  std::string date = std::to_string(r.year) + " " + Str(kMonthNames[static_cast<std::size_t>(r.month - 1)]);
+  if (r.day > 0) date += " " + std::to_string(r.day);
+  AddMedline(out, "DP", date);
+  if (ty != "BOOK") AddMedline(out, "TI", r.title);
+  if (!r.sp.empty()) AddMedline(out, "PG", r.ep.empty() ? r.sp : r.sp + "-" + r.ep);
+  if (!r.doi.empty()) AddMedline(out, "LID", r.doi + " [doi]");
+  if (!r.abstract.empty()) AddMedline(out, "AB", r.abstract);
+  for (const auto& e : r.editors) {
+    AddMedline(out, "ED", e.family + " " + Initials(e.given));
+    AddMedline(out, "FED", e.family + ", " + e.given);
+  }
+  for (const auto& a : r.authors) {
+    AddMedline(out, "FAU", a.family + ", " + a.given);
+    AddMedline(out, "AU", a.family + " " + Initials(a.given));
+    if (r.index % 3 == 0) AddMedline(out, "AD", "Department of Ecology, " + Str(kUniversities[static_cast<std::size_t>(r.index) % kUniversities.size()].first) + ".");
+  }
+  if (!r.language.empty()) AddMedline(out, "LA", r.language.substr(0, 3));
+  AddMedline(out, "PT", book ? (ty == "BOOK" ? "Book" : "Book Chapter") : "Journal Article");
+  if (!book) {
+    const std::string journal = r.container.empty() ? Str(kJournals[static_cast<std::size_t>(r.index) % kJournals.size()])
+                                                    : r.container;
+    AddMedline(out, "PL", "England");
+    AddMedline(out, "TA", journal.substr(0, journal.find(' ', 12)));
+    AddMedline(out, "JT", journal);
+    AddMedline(out, "JID", std::to_string(1000000 + r.index % 5000));
+    AddMedline(out, "SB", "IM");
+  }
+  for (const auto& k : r.keywords) AddMedline(out, "OT", k);
+  AddMedline(out, "EDAT", Format("%d/%02d/%02d 06:00", r.year, r.month, 2));
+  AddMedline(out, "MHDA", Format("%d/%02d/%02d 06:01", r.year, r.month, 3));
+  AddMedline(out, "CRDT", Format("%d/%02d/%02d 04:12", r.year, r.month, 1));
+  if (!r.doi.empty()) AddMedline(out, "AID", r.doi + " [doi]");
+  AddMedline(out, "PST", "ppublish");
+  if (!book)
+    AddMedline(out, "SO", "J Example. " + date + ";" + r.volume + "(" + r.issue + "):" + r.sp + "-" + r.ep + ".");
+  out += '\n';
+}
+
+// ---- EndNote XML ----
+
+std::string XmlText(string_view s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '&') {
+      out += "&amp;";
+    } else if (c == '<') {
+      out += "&lt;";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// A value as EndNote writes every one: in a run of its default style.
+std::string Styled(string_view element, string_view value) {
+  return "<" + Str(element) + "><style face=\"normal\" font=\"default\" size=\"100%\">" + XmlText(value) +
+         "</style></" + Str(element) + ">";
+}
+
+void AppendEndNoteXml(std::string& out, const Record& r) {
+  struct RefType {
+    string_view name;
+    int number;
+  };
+  constexpr auto kRefTypes = std::to_array<RefType>({{"Journal Article", 17},
+                                                     {"Book", 6},
+                                                     {"Book Section", 5},
+                                                     {"Conference Proceedings", 10},
+                                                     {"Thesis", 32},
+                                                     {"Report", 27},
+                                                     {"Newspaper Article", 23},
+                                                     {"Web Page", 12}});
+  const auto& type = kRefTypes[r.type];
+  if (r.index == 1) out += "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><xml><records>";
+  out += "<record><database name=\"My EndNote Library.enl\" path=\"C:\\Users\\me\\Documents\\My EndNote "
+         "Library.enl\">My EndNote Library.enl</database><source-app name=\"EndNote\" version=\"20.2\">EndNote"
+         "</source-app><rec-number>" +
+         std::to_string(r.index) + "</rec-number><foreign-keys><key app=\"EN\" db-id=\"s2f0z9vrrpf0e3ed2w7xwdz7p0x2zz\" "
+         "timestamp=\"1700000000\">" + std::to_string(r.index) + "</key></foreign-keys><ref-type name=\"" +
+         Str(type.name) + "\">" + std::to_string(type.number) + "</ref-type><contributors><authors>";
+  for (const auto& a : r.authors) out += Styled("author", a.family + ", " + a.given);
+  out += "</authors>";
+  if (!r.editors.empty()) {
+    out += "<secondary-authors>";
+    for (const auto& e : r.editors) out += Styled("author", e.family + ", " + e.given);
+    out += "</secondary-authors>";
+  }
+  out += "</contributors><titles>" + Styled("title", r.title);
+  if (!r.container.empty()) out += Styled("secondary-title", r.container);
+  out += "</titles>";
+  if (kTypes[r.type] == "JOUR") out += "<periodical>" + Styled("full-title", r.container) + "</periodical>";
+  const std::string pages = r.ep.empty() ? r.sp : r.sp + "-" + r.ep;
+  const std::pair<string_view, const std::string*> plain[] = {
+      {"pages", &pages},      {"volume", &r.volume},         {"number", &r.issue},     {"number", &r.number},
+      {"edition", &r.edition}, {"work-type", &r.thesis}};
+  for (const auto& [name, value] : plain)
+    if (!value->empty()) out += Styled(name, *value);
+  if (!r.keywords.empty()) {
+    out += "<keywords>";
+    for (const auto& k : r.keywords) out += Styled("keyword", k);
+    out += "</keywords>";
+  }
+  constexpr auto kMonthNames = std::to_array<string_view>({"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug",
+                                                           "Sep", "Oct", "Nov", "Dec"});
+  std::string date = Str(kMonthNames[static_cast<std::size_t>(r.month - 1)]);
+  if (r.day > 0) date += " " + std::to_string(r.day);
+  out += "<dates>" + Styled("year", std::to_string(r.year)) + "<pub-dates>" + Styled("date", date) + "</pub-dates></dates>";
+  const std::pair<string_view, const std::string*> more[] = {
+      {"pub-location", &r.city}, {"publisher", &r.publisher}, {"isbn", &r.isbn},       {"isbn", &r.issn},
+      {"electronic-resource-num", &r.doi}, {"abstract", &r.abstract}, {"access-date", &r.accessed},
+      {"language", &r.language}};
+  for (const auto& [name, value] : more)
+    if (!value->empty()) out += Styled(name, *value);
+  if (!r.url.empty()) out += "<urls><related-urls>" + Styled("url", r.url) + "</related-urls></urls>";
+  out += "</record>\n";
+}
+
 std::string MakeCorpus(int records, LineEnds lineEnds, void (*append)(std::string&, const Record&)) {
   Rng rng(20240805);
   std::string out;
@@ -486,6 +704,19 @@ std::string MakeRisCorpus(int records, LineEnds lineEnds) { return MakeCorpus(re
 
 std::string MakeBibTeXCorpus(int records, LineEnds lineEnds) {
   return MakeCorpus(records, lineEnds, AppendBibTeX);
+}
+
+std::string MakeCslJsonCorpus(int records) {
+  return records > 0 ? MakeCorpus(records, LineEnds::Lf, AppendCslJson) + "\n]\n" : "[]\n";
+}
+
+std::string MakeMedlineCorpus(int records, LineEnds lineEnds) {
+  return MakeCorpus(records, lineEnds, AppendMedline);
+}
+
+std::string MakeEndNoteXmlCorpus(int records) {
+  return records > 0 ? MakeCorpus(records, LineEnds::Lf, AppendEndNoteXml) + "</records></xml>\n"
+                     : "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><xml><records></records></xml>\n";
 }
 
 }  // namespace torvel::bench

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <string>
 #include <string_view>
 
+#include "readers/bibtex_encoding.h"
 #include "records/entry.h"
 #include "text/error.h"
 #include "text/utf8.h"
@@ -20,22 +22,55 @@ inline void Check(bool ok, const char* what) {
   std::abort();
 }
 
-/// Runs `read` (ReadRIS or ReadBibTeX) over a list that still holds an earlier read. It may
-/// fail only on ill-formed UTF-8, with the decoding message and the list emptied; otherwise
-/// its count is the list's. Returns whether it read.
+/// Calls f(line) for every line of `text` (a string or a text view), each ended by CR LF, LF
+/// or CR as the readers end them; a line end at the very end makes no further line.
+template <class View, class F>
+void ForEachLine(View text, F f) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = start;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    f(text.substr(start, end - start));
+    start = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
+  }
+}
+
+/// What a read of fuzzed bytes may fail with.
+struct ReadExpectations {
+  std::string_view language = {};  ///< "JSON" or "XML": a file named "fuzz" that is not valid one
+  bool otherEncodings = false;     ///< the file may name an encoding of its own
+  std::string encoding = {};       ///< the code page the bytes are decoded from; empty for UTF-8
+};
+
+/// Runs `read` over a list that still holds an earlier read. It may fail only with the
+/// decoding message, on bytes that do not decode (as UTF-8 or from `encoding`) unless
+/// `otherEncodings`, or, when `language` is given, with the message of a file named "fuzz"
+/// that is not valid `language`; a failure leaves the list empty. Otherwise the count is the
+/// list's. Returns whether it read.
 template <class Read>
-bool ReadChecked(std::string_view bytes, EntryList& list, Read read) {
+bool ReadChecked(std::string_view bytes, EntryList& list, Read read, const ReadExpectations& expect = {}) {
   list.Append().AddField(u"XX", u"left over from an earlier read");
-  Text decoded;
-  const bool wellFormed = DecodeUtf8(bytes, decoded);
+  bool wellFormed = true;
+  try {
+    DecodeText(bytes, expect.encoding);
+  } catch (const Error&) {
+    wellFormed = false;
+  }
   try {
     const int count = read(bytes, list);
-    Check(wellFormed, "ill-formed UTF-8 accepted");
+    Check(wellFormed || expect.otherEncodings, "bytes that do not decode accepted");
     Check(count >= 0 && static_cast<std::size_t>(count) == list.Count(), "count differs from the list");
     return true;
   } catch (const Error& e) {
-    Check(!wellFormed, "error on well-formed UTF-8");
-    Check(std::string_view(e.what()) == kDecodeErrorMessage, "wrong decoding error message");
+    const std::string_view message = e.what();
+    const std::string syntax = "\"fuzz\" is not valid " + std::string(expect.language) + ": ";
+    if (message == kDecodeErrorMessage) {
+      Check(!wellFormed || expect.otherEncodings, "decoding error on bytes that decode");
+    } else {
+      Check(!expect.language.empty() && message.starts_with(syntax) && message.ends_with(").") &&
+                e.Detail().starts_with("fuzz:"),
+            "wrong error message");
+    }
     Check(list.Count() == 0, "entries left after a failed read");
     return false;
   }

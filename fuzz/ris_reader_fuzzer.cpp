@@ -15,19 +15,17 @@ namespace {
 
 using namespace torvel;
 
-// TY tag lines of the decoded text, by the line rules: CR LF, LF or CR end a line; a tag
-// line has a space, a space and a hyphen as its characters 3 to 5 (five characters suffice).
+// TY tag lines of the decoded text, by the line rules: CR LF, LF or CR end a line; a
+// byte-order mark that opens a line is not part of it; a tag line has a space, a space and a
+// hyphen as its characters 3 to 5 (five characters suffice).
 std::size_t CountTyLines(TextView text) {
-  std::size_t count = 0, start = 0;
-  while (start < text.size()) {
-    std::size_t end = start;
-    while (end < text.size() && text[end] != u'\r' && text[end] != u'\n') ++end;
-    const TextView line = text.substr(start, end - start);
-    if (line.size() >= 5 && line[2] == u' ' && line[3] == u' ' &&
-        line[4] == u'-' && UpperAscii(line[0]) == u'T' && UpperAscii(line[1]) == u'Y')
+  std::size_t count = 0;
+  fuzz::ForEachLine(text, [&](TextView line) {
+    if (!line.empty() && line.front() == 0xFEFF) line.remove_prefix(1);  // a joined file's mark
+    if (line.size() >= 5 && line[2] == u' ' && line[3] == u' ' && line[4] == u'-' && UpperAscii(line[0]) == u'T' &&
+        UpperAscii(line[1]) == u'Y')
       ++count;
-    start = end + (end + 1 < text.size() && text[end] == u'\r' && text[end + 1] == u'\n' ? 2 : 1);
-  }
+  });
   return count;
 }
 

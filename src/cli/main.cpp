@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// torvel: a bibliography file in, the TORVEL reference list out.
+// torvel: bibliography files in, the TORVEL reference list out.
 
 #include <CLI/CLI.hpp>
 #include <unistd.h>
@@ -7,9 +7,13 @@
 #include <cerrno>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "cli/options.h"
 #include "readers/bibliography.h"
+#include "readers/bibtex_encoding.h"
 #include "records/records_json.h"
 #include "richtext/reference_list.h"
 #include "text/error.h"
@@ -32,70 +36,104 @@ class StandardOutput final : public ByteOutput {
   }
 };
 
-// Writes through `write` to standard output, or to the -o file, which is replaced only once
-// everything has been written.
-template <class WriteAll>
-void WriteOutput(const std::string& outFile, WriteAll&& write) {
-  if (outFile.empty() || outFile == "-") {
-    StandardOutput out;
-    write(out);
-    return;
+// The message, then its detail (which file, where) as a further sentence.
+std::string Describe(const std::exception& e) {
+  std::string text = e.what();
+  const auto* error = dynamic_cast<const Error*>(&e);
+  if (error != nullptr && !error->Detail().empty())
+    text.append(text.ends_with('.') ? " " : ". ").append(error->Detail());
+  return text;
+}
+
+// Reads every file into one list, in order; prints each file's warnings under its name.
+// Returns the files that held no records, with their kinds.
+std::vector<std::pair<std::string, InputKind>> ReadAll(const cli::Options& options, EntryList& entries) {
+  std::vector<std::pair<std::string, InputKind>> empty;
+  for (const std::string& file : options.files) {
+    EntryList part;
+    const ReadResult read = LoadBibliography(file, entries.Count() == 0 ? entries : part,
+                                             {.kind = options.from, .encoding = options.encoding});
+    const std::string name = file == kStandardStream ? "standard input" : file;
+    if (!options.quiet) {
+      for (const ReadWarning& w : read.warnings) {
+        std::cerr << "torvel: " << name;
+        if (w.line > 0) std::cerr << ':' << w.line;
+        std::cerr << ": warning: " << w.message << '\n';
+      }
+    }
+    entries.AppendList(std::move(part));
+    if (read.count <= 0) empty.emplace_back(name, read.kind);
   }
-  AtomicFileWriter out(outFile);
-  write(out);
-  out.Commit();
+  return empty;
 }
 
 int RunCommand(const cli::Options& options) {
+  // The output is opened first, as the shell opens it: a target that cannot be written is
+  // told before any reading, and a target that is replaced stays as it was unless all goes well.
+  const bool toStandardOutput = options.outFile.empty() || options.outFile == kStandardStream;
+  StandardOutput standardOutput;
+  std::optional<AtomicFileWriter> file;
+  if (!toStandardOutput) file.emplace(options.outFile);
+  ByteOutput& out = toStandardOutput ? static_cast<ByteOutput&>(standardOutput) : *file;
+
   EntryList entries;
-  const ReadResult read = LoadBibliography(options.file, entries, {.kind = options.from});
+  const auto empty = ReadAll(options, entries);
+  const bool several = options.files.size() > 1;
+  if (entries.Count() == 0) {
+    // Standard output still shows the empty record array; a file is left as it was.
+    if (options.output == Output::Json && toStandardOutput) WriteRecordsJson(entries, out);
+    for (const auto& [name, kind] : empty)
+      std::cerr << "torvel: " << (several ? name + ": " : "") << NoRecordsMessage(kind) << '\n';
+    return 1;
+  }
   if (!options.quiet) {
-    for (const ReadWarning& w : read.warnings) {
-      std::cerr << "torvel: " << options.file;
-      if (w.line > 0) std::cerr << ':' << w.line;
-      std::cerr << ": warning: " << w.message << '\n';
-    }
+    for (const auto& [name, kind] : empty) std::cerr << "torvel: " << name << ": warning: " << NoRecordsMessage(kind) << '\n';
   }
   if (options.output == Output::Json) {
-    WriteOutput(options.outFile, [&](ByteOutput& out) { WriteRecordsJson(entries, out); });
-  } else if (read.count > 0) {
+    WriteRecordsJson(entries, out);
+  } else {
     const Today today = options.today ? *options.today : cli::SystemToday();
     const ListFormat format = options.output == Output::Text   ? ListFormat::PlainText
                               : options.output == Output::Html ? ListFormat::Html
                                                                : ListFormat::Rtf;
-    WriteOutput(options.outFile, [&](ByteOutput& out) { WriteReferenceList(entries, today, format, out); });
+    WriteReferenceList(entries, today, format, out);
   }
-  if (read.count <= 0) {
-    std::cerr << "torvel: " << NoRecordsMessage(read.kind) << '\n';
-    return 1;
-  }
+  if (file) file->Commit();
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"Formats a RIS or BibTeX bibliography as a numbered TORVEL reference list.\n"
+  CLI::App app{"Formats bibliographies (RIS, BibTeX, CSL-JSON, MEDLINE or EndNote XML) as one numbered\n"
+               "TORVEL reference list.\n"
                "Writes RTF to standard output unless -o is given.",
                "torvel"};
   cli::Options options;
   std::string to = "rtf", from, today;
-  app.add_option("FILE", options.file, "the RIS (.ris) or BibTeX (.bib) file to read")->required();
+  app.add_option("FILE", options.files,
+                 "the RIS (.ris), BibTeX (.bib), CSL-JSON (.json), MEDLINE (.nbib, .medline) or EndNote XML "
+                 "(.xml) files to read, numbered on across them; - is standard input")
+      ->required();
   app.add_option("-o,--output", options.outFile,
-                 "write to OUT (replaced only when complete) instead of standard output")
+                 "write to OUT (a file is replaced only when complete) instead of standard output; - is standard output")
       ->type_name("OUT");
   app.add_option("--to", to, "output: rtf (default), text, html, or json (the records as read)")
       ->check(CLI::IsMember({"rtf", "text", "html", "json"}));
-  app.add_option("--from", from, "input kind: ris or bibtex (default: by extension, then content)")
-      ->check(CLI::IsMember({"ris", "bibtex"}));
+  app.add_option("--from", from,
+                 "input kind: ris, bibtex, csljson, medline or endnotexml (default: by extension, then content)")
+      ->check(CLI::IsMember({"ris", "bibtex", "csljson", "medline", "endnotexml"}));
+  app.add_option("--encoding", options.encoding,
+                 "read RIS and BibTeX files from this code page (ISO-8859-1, windows-1252, ...) instead of UTF-8")
+      ->type_name("NAME");
   app.add_option("--today", today,
                  "the date of retrieval for web pages without one, as YYYY-MM-DD "
                  "(default: today, month named by LC_TIME)")
       ->type_name("YYYY-MM-DD");
   app.add_flag("-q,--quiet", options.quiet, "do not print warnings about damaged or doubtful input");
   app.set_version_flag("--version", std::string("torvel ") + TORVEL_VERSION);
-  app.footer("Exit status: 0 on success, 1 when the file cannot be read or holds no records,\n"
-             "2 on a usage error. See torvel(1).");
+  app.footer("Exit status: 0 on success, 1 when a file cannot be read or written or no file holds\n"
+             "records, 2 on a usage error. See torvel(1).");
 
   try {
     app.parse(argc, argv);
@@ -107,18 +145,22 @@ int main(int argc, char** argv) {
   }
   options.output = to == "text" ? Output::Text : to == "html" ? Output::Html
                    : to == "json" ? Output::Json : Output::Rtf;
-  if (!from.empty()) options.from = from == "bibtex" ? InputKind::BibTeX : InputKind::Ris;
+  if (!from.empty()) options.from = InputKindNamed(from);
+  if (!options.encoding.empty() && !IsKnownEncoding(options.encoding)) {
+    std::cerr << "torvel: --encoding: unknown code page \"" << options.encoding << "\"\n";
+    return 2;
+  }
   if (!today.empty()) {
     options.today = cli::ParseTodayOption(today);
     if (!options.today) {
-      std::cerr << "torvel: --today takes a date as YYYY-MM-DD\n";
+      std::cerr << "torvel: --today takes a date of the calendar as YYYY-MM-DD\n";
       return 2;
     }
   }
   try {
     return RunCommand(options);
   } catch (const std::exception& e) {
-    std::cerr << "torvel: " << e.what() << '\n';
+    std::cerr << "torvel: " << Describe(e) << '\n';
     return 1;
   }
 }

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "format/today.h"
 #include "readers/bibliography.h"
@@ -13,10 +14,11 @@ namespace torvel::cli {
 enum class Output { Rtf, Text, Html, Json };
 
 struct Options {
-  std::string file;
-  std::string outFile;  ///< empty or "-": standard output
+  std::vector<std::string> files;  ///< read in order into one list; "-": standard input
+  std::string outFile;             ///< empty or "-": standard output
   Output output = Output::Rtf;
   std::optional<InputKind> from;
+  std::string encoding;  ///< empty: UTF-8, or what a BibTeX file declares
   std::optional<Today> today;  ///< empty: the system clock and LC_TIME
   bool quiet = false;          ///< no warnings on standard error
 };
@@ -24,7 +26,12 @@ struct Options {
 /// Today from the system clock with the month abbreviation of the user's LC_TIME locale.
 Today SystemToday();
 
-/// Parses YYYY-MM-DD into a date with English month names; nothing when malformed.
+/// The abbreviated name of `month` (1 to 12) in the user's LC_TIME locale, decoded from that
+/// locale's own character set; English when the locale is not available.
+Text LocaleMonthAbbrev(int month);
+
+/// Parses YYYY-MM-DD, a four-digit year from 0001 and a day that the month has (29 February
+/// only in leap years), into a date with English month names; nothing otherwise.
 std::optional<Today> ParseTodayOption(const std::string& value);
 
 }  // namespace torvel::cli

@@ -25,6 +25,13 @@ std::size_t EstimatedSize(const EntryList& entries) {
   return kHeader.size() + entries.StoredText().size() + entries.Count() * 64 + kClosing.size();
 }
 
+// One character of shown text as RTF: "\\", "{" and "}" escaped, a line end as a space.
+char16_t* Escape(char16_t c, char16_t* d) {
+  if (c == u'\\' || c == u'{' || c == u'}') *d++ = u'\\';
+  *d++ = c == u'\r' || c == u'\n' ? u' ' : c;
+  return d;
+}
+
 }  // namespace
 
 RtfDocumentSink::RtfDocumentSink(ByteBuffer& buffer) : buffer_(buffer) { buffer_.Bytes().append(kHeader); }
@@ -34,39 +41,36 @@ void RtfDocumentSink::Finish() {
   buffer_.Flush();
 }
 
-char16_t* RtfDocumentSink::Room(std::size_t units) {
-  if (used_ + units > capacity_) {
-    capacity_ = std::max(2 * capacity_, used_ + units + 256);
-    auto grown = std::make_unique<char16_t[]>(capacity_);
-    std::copy_n(paragraph_.get(), used_, grown.get());
-    paragraph_ = std::move(grown);
-  }
-  return paragraph_.get() + used_;
+void RtfDocumentSink::Grow(std::size_t units) {
+  capacity_ = std::max(2 * capacity_, used_ + units + 256);
+  auto grown = std::make_unique<char16_t[]>(capacity_);
+  std::copy_n(paragraph_.get(), used_, grown.get());
+  paragraph_ = std::move(grown);
 }
 
 void RtfDocumentSink::WriteText(TextView text) {
+  // A huge piece (a file of one long title) is taken in slices, so the paragraph buffer stays
+  // small and its bytes are handed on as they come.
+  constexpr std::size_t kSlice = std::size_t{1} << 16;
+  while (text.size() > kSlice) {
+    WriteText(text.substr(0, kSlice));
+    text.remove_prefix(kSlice);
+    EncodeParagraph();
+    buffer_.FlushIfFull();
+  }
   char16_t* d = Room(2 * text.size());  // every character escaped is two code units at most
   std::size_t i = 0;
-#ifdef TORVEL_SSE2
-  // Eight code units at a time while none needs an escape, as in nearly all text.
-  const __m128i specials[5] = {_mm_set1_epi16(u'\\'), _mm_set1_epi16(u'{'), _mm_set1_epi16(u'}'),
-                               _mm_set1_epi16(u'\r'), _mm_set1_epi16(u'\n')};
-  for (; i + 8 <= text.size(); i += 8, d += 8) {
-    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-    __m128i hit = _mm_setzero_si128();
-    for (const __m128i& s : specials) hit = _mm_or_si128(hit, _mm_cmpeq_epi16(units, s));
-    if (_mm_movemask_epi8(hit) != 0) break;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), units);
+  // Long pieces (titles) are copied run by run between the characters to escape; most pieces
+  // are a few characters of punctuation, names and numbers, cheaper to walk one by one.
+  constexpr std::size_t kLongPiece = 24;
+  while (text.size() - i >= kLongPiece) {
+    const std::size_t special = FindAny(text, i, u'\\', u'{', u'}', u'\r', u'\n');
+    d = std::copy(text.data() + i, text.data() + special, d);
+    i = special;
+    if (i == text.size()) break;
+    d = Escape(text[i++], d);
   }
-#endif
-  for (const char16_t c : text.substr(i)) {
-    if (c == u'\\' || c == u'{' || c == u'}') {
-      *d++ = u'\\';
-      *d++ = c;
-    } else {
-      *d++ = c == u'\r' || c == u'\n' ? u' ' : c;
-    }
-  }
+  for (; i < text.size(); ++i) d = Escape(text[i], d);
   used_ = static_cast<std::size_t>(d - paragraph_.get());
 }
 
@@ -81,10 +85,14 @@ void RtfDocumentSink::WriteBold(bool on) { WriteCode(on ? u"\\b " : u"\\b0 "); }
 
 void RtfDocumentSink::WriteItalic(bool on) { WriteCode(on ? u"\\i " : u"\\i0 "); }
 
-// The paragraph is escaped already; its characters become bytes in one pass.
-void RtfDocumentSink::WriteParagraphEnd() {
+// Every code unit becomes bytes by itself, so the paragraph may be encoded in any slices.
+void RtfDocumentSink::EncodeParagraph() {
   AppendRtfBytes(buffer_.Bytes(), TextView(paragraph_.get(), used_), RtfInput::Rtf);
   used_ = 0;
+}
+
+void RtfDocumentSink::WriteParagraphEnd() {
+  EncodeParagraph();
   buffer_.Bytes().append(kParagraphEnd);
   buffer_.FlushIfFull();
 }

@@ -27,7 +27,13 @@ class RtfDocumentSink final : public ReferenceSink {
   void WriteBold(bool on) override;
   void WriteItalic(bool on) override;
   void WriteParagraphEnd() override;
-  char16_t* Room(std::size_t units);
+  char16_t* Room(std::size_t units) {
+    if (used_ + units > capacity_) Grow(units);
+    return paragraph_.get() + used_;
+  }
+  void Grow(std::size_t units);
+  /// Turns the escaped paragraph so far into bytes.
+  void EncodeParagraph();
   void WriteCode(TextView code);
   ByteBuffer& buffer_;
   // The paragraph as RTF text, turned into bytes once it ends. Written through a pointer:

@@ -1,10 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "readers/bibliography.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 
+#include "readers/bibtex_encoding.h"
 #include "readers/bibtex_scanner.h"
+#include "readers/csl_json_reader.h"
+#include "readers/endnote_xml_reader.h"
+#include "readers/medline_reader.h"
 #include "readers/ris_reader.h"
 #include "text/file.h"
 #include "text/memory.h"
@@ -18,18 +25,39 @@ namespace {
 constexpr std::size_t kBlockBytes = std::size_t{1} << 18;
 
 std::optional<InputKind> KindByExtension(std::string_view name) {
-  const std::string ext = std::filesystem::path(name).extension().string();
-  if (SameTextAscii(FromUtf8(ext), u".ris")) return InputKind::Ris;
-  if (SameTextAscii(FromUtf8(ext), u".bib")) return InputKind::BibTeX;
+  const Text ext = FromUtf8(std::filesystem::path(name).extension().string());
+  for (const auto& [extension, kind] : {std::pair{u".ris", InputKind::Ris}, {u".bib", InputKind::BibTeX},
+                                        {u".json", InputKind::CslJson}, {u".nbib", InputKind::Medline},
+                                        {u".medline", InputKind::Medline}, {u".xml", InputKind::EndNoteXml}})
+    if (SameTextAscii(ext, extension)) return kind;
+  return std::nullopt;
+}
+
+std::string_view SkipBlanks(std::string_view bytes) {
+  while (!bytes.empty() && static_cast<unsigned char>(bytes.front()) <= 32) bytes.remove_prefix(1);
+  return bytes;
+}
+
+// A kind that the start of a file shows beyond doubt.
+std::optional<InputKind> ClearKindOf(std::string_view bytes) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  bytes = SkipBlanks(bytes);
+  if (bytes.starts_with('[') || bytes.starts_with('{')) {
+    // What JSON puts after an opening bracket; a list of numbers is no bibliography.
+    const std::string_view next = SkipBlanks(bytes.substr(1));
+    if (next.empty() || std::string_view("[]{}\"").find(next.front()) != std::string_view::npos)
+      return InputKind::CslJson;
+  }
+  if (bytes.starts_with("PMID-")) return InputKind::Medline;
+  if ((bytes.starts_with("<?xml") || bytes.starts_with("<xml>")) && bytes.find("<records>") != std::string_view::npos)
+    return InputKind::EndNoteXml;
   return std::nullopt;
 }
 
 InputKind KindByContent(std::string_view bytes, InputKind fallback) {
+  if (const auto kind = ClearKindOf(bytes)) return *kind;
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-  std::size_t i = 0;
-  while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) <= 32) ++i;
-  if (i == bytes.size()) return fallback;
-  return bytes[i] == '@' ? InputKind::BibTeX : fallback;
+  return SkipBlanks(bytes).starts_with('@') ? InputKind::BibTeX : fallback;
 }
 
 // The kind a name tells without the content: what open failures are worded by.
@@ -38,20 +66,22 @@ InputKind KindByName(std::string_view name, const ReadOptions& options) {
 }
 
 InputKind DecideKind(std::string_view name, std::string_view start, const ReadOptions& options) {
+  if (options.kind && options.contentOverridesKind) return ClearKindOf(start).value_or(*options.kind);
   if (options.kind) return *options.kind;
   if (const auto byName = KindByExtension(name)) return *byName;
   return KindByContent(start, options.fallback);
 }
 
+// Messages that do not name the file get it as their detail.
 [[noreturn]] void ThrowWorded(const FileError& e, const std::string& path, InputKind kind) {
-  if (e.Errno() == EFBIG) throw Error("The specified file is too long.");
+  if (e.Errno() == EFBIG) throw Error("The specified file is too long.", FileDetail(path));
   if (kind == InputKind::BibTeX && e.Errno() == ENOENT) {
     // A missing folder and a missing file are told apart, as users expect.
     const auto parent = std::filesystem::path(AbsolutePath(path)).parent_path();
     std::error_code ec;
     if (!parent.empty() && !std::filesystem::is_directory(parent, ec))
-      throw Error("The specified path was not found");
-    throw Error("The specified file was not found");
+      throw Error("The specified path was not found", FileDetail(path));
+    throw Error("The specified file was not found", FileDetail(path));
   }
   throw e;
 }
@@ -59,9 +89,67 @@ InputKind DecideKind(std::string_view name, std::string_view start, const ReadOp
 ReadResult Parse(InputKind kind, Text&& text, EntryList& list) {
   ReadResult result;
   result.kind = kind;
-  result.count = kind == InputKind::BibTeX ? ParseBibTeX(text, list, &result.warnings)
-                                           : ParseRIS(std::move(text), list, &result.warnings);
+  try {
+    result.count = kind == InputKind::BibTeX ? ParseBibTeX(text, list, &result.warnings)
+                                             : ParseRIS(std::move(text), list, &result.warnings);
+  } catch (const Error&) {
+    list.Clear();  // a list too long to hold: nothing of it is kept
+    throw;
+  }
   return result;
+}
+
+// Kinds whose parsers take the file's bytes whole rather than its decoded text.
+bool ReadAsBytes(InputKind kind) { return kind != InputKind::Ris && kind != InputKind::BibTeX; }
+
+// `bytes` are followed by kCslJsonPadding bytes that may be read.
+ReadResult ParseBytes(InputKind kind, std::string_view bytes, std::string_view name, EntryList& list) {
+  ReadResult result;
+  result.kind = kind;
+  if (kind == InputKind::CslJson) result.count = ParseCslJson(bytes, name, list, &result.warnings);
+  if (kind == InputKind::Medline) result.count = ReadMedline(bytes, list, &result.warnings);
+  if (kind == InputKind::EndNoteXml) result.count = ReadEndNoteXml(bytes, name, list, &result.warnings);
+  return result;
+}
+
+// A file's bytes, read whole into memory that is not cleared first (every byte of it is read
+// into), with kCslJsonPadding bytes after them.
+struct FileBytes {
+  std::unique_ptr<char[]> data;
+  std::size_t size = 0, capacity = 0;
+  void Grow(std::size_t newCapacity) {
+    std::unique_ptr<char[]> bigger(new char[newCapacity]);
+    AdviseHugePages(bigger.get(), newCapacity);
+    if (size > 0) std::memcpy(bigger.get(), data.get(), size);
+    data = std::move(bigger);
+    capacity = newCapacity;
+  }
+};
+
+// The rest of `file` after its first block `first`.
+FileBytes ReadAllBytes(InputFile& file, std::string_view first) {
+  FileBytes bytes;
+  bytes.Grow(std::max<std::size_t>(first.size(), file.Size() ? static_cast<std::size_t>(*file.Size()) : 0) +
+             kCslJsonPadding);
+  std::memcpy(bytes.data.get(), first.data(), first.size());
+  bytes.size = first.size();
+  for (;;) {
+    const std::size_t room = bytes.capacity - kCslJsonPadding - bytes.size;
+    if (room == 0) {
+      // Full: at the end of a regular file, or more is coming down a pipe.
+      char more[4096];
+      const std::size_t n = file.Read(more, sizeof more);
+      if (n == 0) break;
+      bytes.Grow(2 * bytes.capacity + n);
+      std::memcpy(bytes.data.get() + bytes.size, more, n);
+      bytes.size += n;
+      continue;
+    }
+    const std::size_t n = file.Read(bytes.data.get() + bytes.size, room);
+    if (n == 0) break;
+    bytes.size += n;
+  }
+  return bytes;
 }
 
 // Room for the whole decoded text and, for RIS, whose values stay slices of it, the slack
@@ -70,7 +158,9 @@ std::size_t TextCapacity(InputKind kind, std::size_t bytes) {
   return bytes + (kind == InputKind::Ris ? EntryList::StoreSlack(bytes) : 0);
 }
 
-[[noreturn]] void ThrowDecodeError() { throw Error(std::string(kDecodeErrorMessage)); }
+[[noreturn]] void ThrowDecodeError(const std::string& path, const TextDecoder& decoder) {
+  throw Error(std::string(kDecodeErrorMessage), FileDetail(path, decoder.ErrorOffset()));
+}
 
 }  // namespace
 
@@ -83,15 +173,20 @@ ReadResult LoadBibliography(const std::string& path, EntryList& list, const Read
     std::string block(kBlockBytes, '\0');
     std::size_t got = file.Read(block.data(), block.size());
     kind = DecideKind(path, std::string_view(block.data(), got), options);
+    if (ReadAsBytes(kind)) {
+      const FileBytes bytes = ReadAllBytes(file, std::string_view(block.data(), got));
+      std::string().swap(block);
+      return ParseBytes(kind, std::string_view(bytes.data.get(), bytes.size), path, list);
+    }
     Text text;
     text.reserve(TextCapacity(kind, file.Size() ? static_cast<std::size_t>(*file.Size()) : got));
     AdviseHugePages(text.data(), text.capacity() * sizeof(char16_t));
-    Utf8Decoder decoder(text);
+    TextDecoder decoder(text, EncodingFor(kind, options.encoding, std::string_view(block.data(), got)));
     while (got > 0) {
-      if (!decoder.Feed(std::string_view(block.data(), got))) ThrowDecodeError();
+      if (!decoder.Feed(std::string_view(block.data(), got))) ThrowDecodeError(path, decoder);
       got = file.Read(block.data(), block.size());
     }
-    if (!decoder.Finish()) ThrowDecodeError();
+    if (!decoder.Finish()) ThrowDecodeError(path, decoder);
     std::string().swap(block);
     return Parse(kind, std::move(text), list);
   } catch (const FileError& e) {
@@ -103,11 +198,34 @@ ReadResult ReadBibliography(std::string_view bytes, std::string_view name, Entry
                             const ReadOptions& options) {
   list.Clear();
   const InputKind kind = DecideKind(name, bytes, options);
-  return Parse(kind, DecodeUtf8OrThrow(bytes, TextCapacity(kind, bytes.size()) - bytes.size()), list);
+  if (ReadAsBytes(kind)) {
+    std::string copy;
+    copy.reserve(bytes.size() + kCslJsonPadding);
+    copy.assign(bytes);
+    copy.resize(bytes.size() + kCslJsonPadding);
+    return ParseBytes(kind, std::string_view(copy.data(), bytes.size()), name, list);
+  }
+  const std::string encoding = EncodingFor(kind, options.encoding, bytes);
+  return Parse(kind, DecodeText(bytes, encoding, TextCapacity(kind, bytes.size()) - bytes.size()), list);
 }
 
 std::string_view NoRecordsMessage(InputKind kind) {
-  return kind == InputKind::BibTeX ? "No BibTeX records were found." : "No RIS records were found.";
+  switch (kind) {
+    case InputKind::BibTeX: return "No BibTeX records were found.";
+    case InputKind::CslJson: return "No CSL-JSON records were found.";
+    case InputKind::Medline: return "No MEDLINE records were found.";
+    case InputKind::EndNoteXml: return "No EndNote XML records were found.";
+    case InputKind::Ris: break;
+  }
+  return "No RIS records were found.";
+}
+
+std::optional<InputKind> InputKindNamed(std::string_view name) {
+  for (const auto& [known, kind] : {std::pair{"ris", InputKind::Ris}, {"bibtex", InputKind::BibTeX},
+                                    {"csljson", InputKind::CslJson}, {"medline", InputKind::Medline},
+                                    {"endnotexml", InputKind::EndNoteXml}})
+    if (name == known) return kind;
+  return std::nullopt;
 }
 
 int LoadRIS(const std::string& fileName, EntryList& list) {

@@ -12,13 +12,21 @@
 
 namespace torvel {
 
-enum class InputKind { Ris, BibTeX };
+enum class InputKind { Ris, BibTeX, CslJson, Medline, EndNoteXml };
 
 struct ReadOptions {
-  /// Read as this kind; when empty the extension decides (.ris, .bib in any letter case),
-  /// then the content (a first non-blank "@" means BibTeX), then `fallback`.
+  /// Read as this kind; when empty the extension decides (.ris, .bib, .json, .nbib or
+  /// .medline, .xml, in any letter case), then the content (after blanks: "@" means BibTeX,
+  /// "[" or "{" before JSON CSL-JSON, "PMID-" MEDLINE, "<?xml" or "<xml>" with "<records>"
+  /// EndNote XML), then `fallback`.
   std::optional<InputKind> kind;
   InputKind fallback = InputKind::Ris;
+  /// With `kind` set, content that is clearly CSL-JSON, MEDLINE or EndNote XML is read as
+  /// that all the same: `kind` is then what an open dialog offers, not a rule.
+  bool contentOverridesKind = false;
+  /// Read from this code page (ICU's names); when empty, UTF-8 or the code page that a
+  /// BibTeX file declares in JabRef's "% Encoding:" header.
+  std::string encoding = {};
 };
 
 /// Something a reader met that the user should know: the entries were read, but not all
@@ -35,11 +43,15 @@ struct ReadResult {
   std::vector<ReadWarning> warnings;
 };
 
-/// Empties `list` (first, so a failed read leaves it empty), reads the file at `path` and
-/// appends its entries. Throws Error with the message of the kind: for RIS `Cannot open file
-/// "<absolute path>". <reason>`; for BibTeX "The specified file was not found" or "The
-/// specified path was not found" when it is missing; for both "The specified file is too
-/// long." and the decoding message.
+/// Empties `list` (first, so a failed read leaves it empty), reads the file at `path` ("-":
+/// standard input, its kind by the option or the content) and appends its entries. Throws
+/// Error with the message of the kind: for RIS `Cannot open file "<absolute path>".
+/// <reason>`; for BibTeX "The specified file was not found" or "The specified path was not
+/// found" when it is missing; for both "The specified file is too long." and the decoding
+/// message. Messages that do not name the file have the detail `File "<absolute path>".`,
+/// the decoding message with `, byte offset N` (from 0) of the first ill-formed sequence.
+/// The other kinds fail as RIS does, and CSL-JSON and EndNote XML also with a message naming
+/// the file, line and column of text that is not JSON or XML.
 ReadResult LoadBibliography(const std::string& path, EntryList& list, const ReadOptions& options = {});
 
 /// The in-memory twin of LoadBibliography: `bytes` are the file's contents, `name` its name.
@@ -48,5 +60,8 @@ ReadResult ReadBibliography(std::string_view bytes, std::string_view name, Entry
 
 /// What is told when a file of `kind` holds no records.
 std::string_view NoRecordsMessage(InputKind kind);
+
+/// The kind of a `--from` name: "ris", "bibtex", "csljson", "medline", "endnotexml".
+std::optional<InputKind> InputKindNamed(std::string_view name);
 
 }  // namespace torvel

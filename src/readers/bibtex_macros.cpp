@@ -57,37 +57,56 @@ void SkipBlanks(TextView s, std::size_t& i) {
   while (i < s.size() && IsTrimmable(s[i])) ++i;
 }
 
-// One part of a value; false when the part is malformed.
-bool AppendPart(TextView raw, std::size_t& i, const BibMacros& macros, Text& out) {
+enum class Part { Taken, Malformed, Cut };
+
+// One part of a value.
+Part AppendPart(TextView raw, std::size_t& i, const BibMacros& macros, Text& out, ExpansionBudget* budget) {
   const std::size_t n = raw.size();
   const char16_t c = raw[i];
   if (c == u'{' || c == u'"') {
     const std::size_t end = PartEnd(raw, i);
-    if (end == TextView::npos) return false;
+    if (end == TextView::npos) return Part::Malformed;
     AppendText(raw.substr(i + 1, end - i - 2), out);
     i = end;
-    return true;
+    return Part::Taken;
   }
   std::size_t j = i;
   while (j < n && !EndsName(raw[j])) ++j;
-  if (j == i) return false;
+  if (j == i) return Part::Malformed;
   const TextView word = raw.substr(i, j - i);
   i = j;
   bool number = true;
   for (char16_t d : word) number = number && IsDigit(d);
   if (number) {
     out.append(word);
-    return true;
+    return Part::Taken;
   }
-  if (IsDigit(word.front())) return false;  // neither a number nor a name: "2020a", "10-20"
+  if (IsDigit(word.front())) return Part::Malformed;  // neither a number nor a name: "2020a", "10-20"
   const auto value = macros.Find(word);
-  out.append(value ? *value : word);
-  return true;
+  if (!value) {
+    out.append(word);
+    return Part::Taken;
+  }
+  const std::size_t fits = budget ? budget->Take(value->size()) : value->size();
+  out.append(value->substr(0, fits));
+  return fits == value->size() ? Part::Taken : Part::Cut;
+}
+
+// The rest of "name # ...": a definition that extends the macro it defines, or nothing.
+std::optional<TextView> SelfExtension(TextView name, TextView raw) {
+  std::size_t i = 0;
+  SkipBlanks(raw, i);
+  const std::size_t start = i;
+  while (i < raw.size() && !EndsName(raw[i])) ++i;
+  if (i == start || IsDigit(raw[start]) || !SameTextAscii(raw.substr(start, i - start), name)) return std::nullopt;
+  SkipBlanks(raw, i);
+  if (i == raw.size() || raw[i] != u'#') return std::nullopt;
+  return raw.substr(i + 1);
 }
 
 }  // namespace
 
-std::size_t BibMacros::FoldHash::operator()(TextView s) const {
+std::size_t FoldedHash::operator()(TextView s) const {
   std::size_t h = 1469598103934665603ull;
   for (char16_t c : s) h = (h ^ LowerAscii(c)) * 1099511628211ull;
   return h;
@@ -100,6 +119,22 @@ void BibMacros::Define(TextView name, TextView value) {
   } else {
     values_.emplace(Text(name), Text(value));
   }
+}
+
+void BibMacros::DefineFrom(TextView name, TextView raw, TextView cleaned, ExpansionBudget* budget) {
+  // A list grown one item at a time ("a = a # {, x}") is appended to in place: copying the
+  // whole value for every item would take time quadratic in its length.
+  if (const auto rest = SelfExtension(name, raw)) {
+    const auto it = values_.find(name);
+    scratch_.clear();
+    if (it != values_.end() && ExpandBibValue(*rest, *this, scratch_, budget)) {
+      it->second.append(scratch_);
+      return;
+    }
+  }
+  scratch_.clear();
+  if (!ExpandBibValue(raw, *this, scratch_, budget)) scratch_.assign(cleaned);
+  Define(name, scratch_);
 }
 
 std::optional<TextView> BibMacros::Find(TextView name) const {
@@ -120,12 +155,14 @@ std::optional<TextView> SingleBibPart(TextView raw) {
   return raw;
 }
 
-bool ExpandBibValue(TextView raw, const BibMacros& macros, Text& out) {
+bool ExpandBibValue(TextView raw, const BibMacros& macros, Text& out, ExpansionBudget* budget) {
   const std::size_t start = out.size();
   std::size_t i = 0;
   SkipBlanks(raw, i);
   while (i < raw.size()) {
-    if (!AppendPart(raw, i, macros, out)) break;
+    const Part part = AppendPart(raw, i, macros, out, budget);
+    if (part == Part::Cut) return true;  // the value keeps what it had up to the bound
+    if (part == Part::Malformed) break;
     SkipBlanks(raw, i);
     if (i == raw.size()) return true;
     if (raw[i] != u'#') break;

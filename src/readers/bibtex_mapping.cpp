@@ -40,17 +40,32 @@ constexpr auto kTypes = std::to_array<TypeRow>({
     {u"suppcollection", u"CHAP"},
 });
 
-// The fields the mapping reads; every other field (doi, isbn, note, abstract ...) is dropped.
+// The fields the mapping collects from every entry; every other field (isbn, note, abstract ...)
+// is dropped, but for the few a web page without url is found by.
 enum Slot {
-  kTitle, kJournal, kJournalTitle, kBookTitle, kPublisher, kSchool, kInstitution, kAddress, kLocation,
-  kYear, kDate, kMonth, kVolume, kNumber, kUrl, kEdition, kType, kPages, kAuthor, kEditor, kSlotCount
+  kTitle, kJournal, kJournalTitle, kBookTitle, kBookSubtitle, kPublisher, kSchool, kInstitution, kAddress,
+  kLocation, kYear, kDate, kMonth, kVolume, kNumber, kUrl, kEdition, kType, kPages, kAuthor, kEditor,
+  kCrossref, kXData, kSlotCount  // these two only tell that the entry names others
 };
-static_assert(kSlotCount == BibMapper::kFieldsRead);
+static_assert(kSlotCount == BibMapper::kSlots);
 
 constexpr std::array<std::u16string_view, kSlotCount> kSlotNames{
-    u"title",   u"journal",  u"journaltitle", u"booktitle", u"publisher", u"school", u"institution",
-    u"address", u"location", u"year",         u"date",      u"month",     u"volume", u"number",
-    u"url",     u"edition",  u"type",         u"pages",     u"author",    u"editor"};
+    u"title",       u"journal", u"journaltitle", u"booktitle", u"booksubtitle", u"publisher", u"school",
+    u"institution", u"address", u"location",     u"year",      u"date",         u"month",     u"volume",
+    u"number",      u"url",     u"edition",      u"type",      u"pages",        u"author",    u"editor",
+    u"crossref",    u"xdata"};
+
+// Read only for a web page without url, so looked up then rather than collected for every entry.
+constexpr std::array<std::u16string_view, 4> kArchiveNames{u"eprint", u"eprinttype", u"archiveprefix", u"doi"};
+
+// What an entry may take from those it names: not whom they name in turn.
+constexpr auto kNamesRead = [] {
+  std::array<std::u16string_view, kCrossref + kArchiveNames.size()> names{};
+  std::size_t i = 0;
+  for (; i < kCrossref; ++i) names[i] = kSlotNames[i];
+  for (const auto name : kArchiveNames) names[i++] = name;
+  return names;
+}();
 
 constexpr std::array<std::u16string_view, 12> kMonthKeys{u"jan", u"feb", u"mar", u"apr", u"may", u"jun",
                                                           u"jul", u"aug", u"sep", u"oct", u"nov", u"dec"};
@@ -61,7 +76,8 @@ constexpr auto kSlotsByLetter = [] {
   for (auto& pair : table) pair = {-1, -1};
   for (std::size_t k = 0; k < kSlotNames.size(); ++k) {
     auto& pair = table[static_cast<std::size_t>(kSlotNames[k][0] - u'a')];
-    pair[pair[0] < 0 ? 0 : 1] = static_cast<int>(k);
+    // A third name would index past the pair, which fails to compile here.
+    pair[pair[0] < 0 ? 0 : pair[1] < 0 ? 1 : 2] = static_cast<int>(k);
   }
   return table;
 }();
@@ -77,8 +93,9 @@ int SlotOf(TextView name) {
 
 TextView TypeTag(TextView entryType) {
   const TextView type = TrimView(entryType);
+  // Lengths first: most rows differ in length, and this runs for every entry.
   for (const auto& row : kTypes)
-    if (SameTextAscii(type, row.bibType)) return row.ty;
+    if (type.size() == row.bibType.size() && SameTextAscii(type, row.bibType)) return row.ty;
   return u"GEN";
 }
 
@@ -150,17 +167,23 @@ constexpr TagRow kPlainTags[] = {
 
 }  // namespace
 
-void BibMapper::Map(TextView entryType, const BibFields& fields, const BibMacros& macros, EntryList& list) {
+std::span<const std::u16string_view> BibMapper::FieldsRead() { return kNamesRead; }
+
+void BibMapper::Emit(TextView entryType, const BibFields& fields, const BibMacros& macros, EntryList& list,
+                     ExpansionBudget* budget) {
   TRisEntry& entry = list.Append();
   const TextView ty = TypeTag(entryType);
   entry.AddField(u"TY", ty);
-  CollectSlots(fields, macros);
-  for (const TagRow& row : kPlainTags)
+  // A web page without its own address is found through its archive entry or DOI.
+  const bool findAddress = ty == u"ELEC" && (!Has(kUrl) || TrimView(Raw(kUrl)).empty());
+  for (const TagRow& row : kPlainTags) {
+    if (findAddress && row.fields[0] == kUrl && AddArchiveAddress(fields, macros, budget, entry)) continue;
     for (const Slot k : row.fields)
       if (k != kNone && Has(k)) {
         AddConverted(row.tag, Raw(k), row.url, entry);
         break;
       }
+  }
   AddDate(fields, entry);
   AddThesisKind(entryType, entry);
   // The conference formatter reads the proceedings title from C3.
@@ -172,7 +195,7 @@ void BibMapper::Map(TextView entryType, const BibFields& fields, const BibMacros
 
 // The fields that are read, macros expanded and delimiters gone: a view into the field when it
 // is written as one part, else a stretch of expanded_.
-void BibMapper::CollectSlots(const BibFields& fields, const BibMacros& macros) {
+bool BibMapper::Collect(const BibFields& fields, const BibMacros& macros, ExpansionBudget* budget) {
   present_.fill(false);
   expanded_.clear();
   for (std::size_t i = 0; i < fields.Size(); ++i) {
@@ -180,6 +203,7 @@ void BibMapper::CollectSlots(const BibFields& fields, const BibMacros& macros) {
     if (k < 0) continue;
     TextSpan& slot = slots_[static_cast<std::size_t>(k)];
     present_[static_cast<std::size_t>(k)] = true;
+    if (k >= kCrossref) continue;
     // TeX reads a line break as a blank; only names are split before that, at " and ".
     const auto single = SingleBibPart(fields.RawAt(i));
     if (single && ((k != kAuthor && k != kEditor) || FindAny(*single, 0, u'\r', u'\n') == single->size())) {
@@ -189,9 +213,54 @@ void BibMapper::CollectSlots(const BibFields& fields, const BibMacros& macros) {
     const auto offset = static_cast<std::uint32_t>(expanded_.size());
     // A value that is not of BibTeX's forms ({...}, "...", number, macro, joined by #) is
     // taken as cleaned by the scanner.
-    if (!ExpandBibValue(fields.RawAt(i), macros, expanded_)) expanded_.append(fields.ValueAt(i));
+    if (!ExpandBibValue(fields.RawAt(i), macros, expanded_, budget)) expanded_.append(fields.ValueAt(i));
     slot = {nullptr, offset, static_cast<std::uint32_t>(expanded_.size() - offset)};
   }
+  if (Has(kBookSubtitle) && Has(kBookTitle)) JoinBookSubtitle();
+  return Has(kCrossref) || Has(kXData);
+}
+
+// biblatex keeps a book's subtitle apart; the reference shows it after the booktitle.
+void BibMapper::JoinBookSubtitle() {
+  const TextView subtitle = TrimView(Raw(kBookSubtitle));
+  if (subtitle.empty()) return;
+  text_.assign(Raw(kBookTitle));  // a copy: the slot may be a part of expanded_
+  text_.append(u": ");
+  text_.append(subtitle);
+  const auto offset = static_cast<std::uint32_t>(expanded_.size());
+  expanded_.append(text_);
+  slots_[kBookTitle] = {nullptr, offset, static_cast<std::uint32_t>(text_.size())};
+}
+
+// The address of an arXiv preprint from its eprint, else that of the DOI; false for neither.
+bool BibMapper::AddArchiveAddress(const BibFields& fields, const BibMacros& macros, ExpansionBudget* budget,
+                                  TRisEntry& entry) {
+  // The field's value trimmed, macros expanded, or empty.
+  const auto value = [&](TextView name, Text& out) {
+    out.clear();
+    const auto raw = fields.GetRaw(name);
+    if (raw && !ExpandBibValue(*raw, macros, out, budget)) out.assign(*fields.Get(name));
+    return TrimView(out);
+  };
+  const auto without = [](TextView s, TextView prefix) {
+    return s.size() >= prefix.size() && SameTextAscii(s.substr(0, prefix.size()), prefix) ? s.substr(prefix.size())
+                                                                                           : s;
+  };
+  Text eprint, kind, doi;
+  const bool arxiv = SameTextAscii(value(u"eprinttype", kind), u"arxiv") ||
+                     SameTextAscii(value(u"archiveprefix", kind), u"arxiv");
+  text_.clear();
+  if (arxiv && !value(u"eprint", eprint).empty()) {
+    text_.assign(u"https://arxiv.org/abs/");
+    AppendTexUrl(without(TrimView(eprint), u"arXiv:"), text_);
+  } else if (const TextView d = without(value(u"doi", doi), u"doi:"); !d.empty()) {
+    if (!d.starts_with(u"http://") && !d.starts_with(u"https://")) text_.assign(u"https://doi.org/");
+    AppendTexUrl(d, text_);
+  } else {
+    return false;
+  }
+  entry.AddField(u"UR", text_);
+  return true;
 }
 
 void BibMapper::AddConverted(TextView tag, TextView raw, bool url, TRisEntry& entry) {

@@ -3,6 +3,7 @@
 // From one BibTeX entry to a TRisEntry with RIS tags.
 
 #include <array>
+#include <span>
 
 #include "readers/bibtex_macros.h"
 #include "readers/bibtex_scanner.h"
@@ -12,15 +13,24 @@ namespace torvel {
 /// Turns BibTeX entries into entries with RIS tags; keeps its buffers from one entry to the next.
 class BibMapper {
  public:
-  /// Appends to `list` one entry built from the entry type and fields: macros expanded,
+  /// Reads the fields that references need, macros expanded (their text counted against
+  /// `budget` when given). True when the entry names others to take fields from (crossref,
+  /// xdata): they may be added to `fields` and Collect called again.
+  bool Collect(const BibFields& fields, const BibMacros& macros, ExpansionBudget* budget = nullptr);
+  /// Appends to `list` the entry of type `entryType` made of what Collect read from `fields`:
   /// TeX notation turned into Unicode, names family first.
-  void Map(TextView entryType, const BibFields& fields, const BibMacros& macros, EntryList& list);
+  void Emit(TextView entryType, const BibFields& fields, const BibMacros& macros, EntryList& list,
+            ExpansionBudget* budget = nullptr);
 
-  /// How many fields the mapping reads (title, journal, author, ...).
-  static constexpr std::size_t kFieldsRead = 20;
+  /// How many fields Collect looks for (title, journal, author, ...).
+  static constexpr std::size_t kSlots = 23;
+  /// The names, lower-case, of every field that references read: what an entry takes from
+  /// those it names.
+  static std::span<const std::u16string_view> FieldsRead();
 
  private:
-  void CollectSlots(const BibFields& fields, const BibMacros& macros);
+  void JoinBookSubtitle();
+  bool AddArchiveAddress(const BibFields& fields, const BibMacros& macros, ExpansionBudget* budget, TRisEntry& entry);
   bool Has(int slot) const { return present_[static_cast<std::size_t>(slot)]; }
   TextView Raw(int slot) const { return slots_[static_cast<std::size_t>(slot)].In(expanded_); }
   /// Adds `raw` under `tag` with its TeX notation read; `url` keeps "~", "--" and the like.
@@ -33,8 +43,8 @@ class BibMapper {
   void AddName(TextView name, TextView tag, TRisEntry& entry);
 
   // Each field read, as written in the entry or expanded into expanded_.
-  std::array<TextSpan, kFieldsRead> slots_{};
-  std::array<bool, kFieldsRead> present_{};
+  std::array<TextSpan, kSlots> slots_{};
+  std::array<bool, kSlots> present_{};
   Text expanded_, text_;
 };
 

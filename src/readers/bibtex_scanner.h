@@ -51,12 +51,17 @@ class BibFields {
   };
   TextView View(TextSpan s) const { return s.In(store_); }
   const Field* Find(TextView name) const;
+  std::size_t Slot(TextView name) const;
+  void BuildIndex(std::size_t capacity);
   TextView Clean(const Field& f) const;
   // Never reallocated between two calls of Set: capacity covers every name and raw value.
   mutable Text store_;
   std::size_t budget_ = 0;
   std::uint64_t seen_ = 0;
   std::vector<Field> fields_;
+  // Past a few fields, names are found through a hash table: field number + 1, 0 for free.
+  std::vector<std::uint32_t> index_;
+  bool indexed_ = false;
 };
 
 /// Empties `list`, reads and scans the file, appends one entry per BibTeX entry.
@@ -71,9 +76,10 @@ int ReadBibTeX(std::string_view bytes, EntryList& list);
 int ParseBibTeX(TextView text, EntryList& list, std::vector<ReadWarning>* warnings = nullptr);
 
 /// Splits one entry text ("@type{key, name = value, ...}" or with parentheses) into its
-/// trimmed type (a view into `entryText`) and its fields; with `keyed` false nothing is taken
-/// for a citation key (a @string body is all definitions). False, with both outputs empty,
-/// when the text is empty or has no "{" or "(".
+/// trimmed type (a view into `entryText`) and its fields. The text before the first comma is
+/// the citation key unless it holds an "="; with `keyed` false nothing is taken for a key (a
+/// @string body is all definitions). False, with both outputs empty, when the text is empty or
+/// has no "{" or "(".
 bool ParseBibEntry(TextView entryText, TextView& entryType, BibFields& bibFields, bool keyed = true);
 
 /// Calls each(piece) for every piece of `s` between the `sep`s that stand outside braces:

@@ -8,6 +8,8 @@ namespace torvel {
 
 namespace {
 
+constexpr char16_t kByteOrderMark = 0xFEFF;
+
 // The tag-line shape: two characters of any kind, two spaces (not tabs), a hyphen. A line of
 // exactly these five characters counts too, with an empty value: editors that strip trailing
 // blanks write "ER  -" and "TY  -" this way.
@@ -44,7 +46,9 @@ int ParseRIS(Text&& text, EntryList& list, std::vector<ReadWarning>* warnings) {
     // Fetched on every line: adding keys and joined values may move the store.
     const char16_t* base = list.StoredText().data();
     const std::size_t end = FindAny(TextView(base, size), pos, u'\r', u'\n');
-    const TextView content(base + pos, end - pos);
+    TextView content(base + pos, end - pos);
+    // Files joined one after another keep each one's byte-order mark at the start of a line.
+    if (!content.empty() && content.front() == kByteOrderMark) content.remove_prefix(1);
     pos = end;
     if (pos < size) pos += (base[pos] == u'\r' && pos + 1 < size && base[pos + 1] == u'\n') ? 2 : 1;
 

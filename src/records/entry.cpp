@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "records/entry.h"
 
+#include <algorithm>
 #include <limits>
+#include <string>
 
+#include "text/error.h"
 #include "text/memory.h"
 
 namespace torvel {
@@ -19,7 +22,19 @@ bool HasLowerAscii(TextView s) {
 }
 }  // namespace
 
+void EntryList::CheckRoom(std::size_t units) const {
+  if (units > maxUnits_ - std::min(text_.size(), maxUnits_))
+    throw Error("The specified file is too long.",
+                "Its entries need more than " + std::to_string(maxUnits_) + " characters of text.");
+}
+
+void EntryList::CheckFieldRoom(std::size_t fields) const {
+  if (fields > maxFields_ - std::min(fields_.size(), maxFields_))
+    throw Error("The specified file is too long.", "Its entries need more than " + std::to_string(maxFields_) + " fields.");
+}
+
 std::uint32_t EntryList::Store(TextView s) {
+  CheckRoom(s.size());
   const auto off = static_cast<std::uint32_t>(text_.size());
   text_.append(s);
   return off;
@@ -38,12 +53,43 @@ TRisEntry& EntryList::Append() {
 }
 
 void EntryList::AdoptText(Text&& text) {
+  CheckRoom(text.size());
   text_ = std::move(text);
   // Room for the keys and joined values the reader will add, so appends rarely move the text,
   // and for about one value per 16 code units (RIS lines average some 20): growing the field
   // table from empty would copy it and touch twice its memory. Untouched room costs no pages.
   text_.reserve(text_.size() + StoreSlack(text_.size()));
   fields_.reserve(text_.size() / 16);
+  AdviseHugePages(fields_.data(), fields_.capacity() * sizeof(Field));
+}
+
+void EntryList::AppendList(EntryList&& other) {
+  CheckRoom(other.text_.size());
+  CheckFieldRoom(other.fields_.size());
+  const auto textBase = static_cast<std::uint32_t>(text_.size());
+  const auto fieldBase = static_cast<std::uint32_t>(fields_.size());
+  if (text_.empty()) {
+    text_ = std::move(other.text_);
+  } else {
+    text_.append(other.text_);
+  }
+  fields_.reserve(fields_.size() + other.fields_.size());
+  for (Field f : other.fields_) {
+    f.keyOffset += textBase;
+    f.valueOffset += textBase;
+    fields_.push_back(f);
+  }
+  for (const TRisEntry& e : other.entries_) {
+    TRisEntry& moved = entries_.emplace_back(TRisEntry(this, e.begin_ + fieldBase));
+    moved.end_ = e.end_ + fieldBase;
+  }
+  other.Clear();
+}
+
+void EntryList::Reserve(std::size_t units, std::size_t fields) {
+  text_.reserve(units);
+  AdviseHugePages(text_.data(), text_.capacity() * sizeof(char16_t));
+  fields_.reserve(fields);
   AdviseHugePages(fields_.data(), fields_.capacity() * sizeof(Field));
 }
 
@@ -62,6 +108,7 @@ std::uint32_t TRisEntry::KeyOffset(TextView key) {
 
 void TRisEntry::AddFieldAt(TextView tag, std::uint32_t offset, std::uint32_t length) {
   auto& fields = list_->fields_;
+  list_->CheckFieldRoom(end_ != fields.size() ? end_ - begin_ + 1 : 1);
   if (end_ != fields.size()) {
     // Fields of an entry stay contiguous: an earlier entry that grows moves to the end.
     const auto newBegin = static_cast<std::uint32_t>(fields.size());
@@ -84,6 +131,7 @@ void TRisEntry::AddField(TextView tag, TextView value) {
   if (!value.empty() && value.data() >= store.data() && value.data() < store.data() + store.size()) {
     // The value is already text of this list: grow first, then copy by position.
     const auto from = static_cast<std::size_t>(value.data() - store.data());
+    list_->CheckRoom(value.size());
     text.reserve(text.size() + value.size());
     off = static_cast<std::uint32_t>(text.size());
     text.append(text, from, value.size());
@@ -166,7 +214,9 @@ bool TRisEntry::ExtendLastValue(TextView key, TextView more) {
   // such text is copied by position, without a temporary.
   const bool inStore = !more.empty() && more.data() >= store.data() && more.data() < store.data() + store.size();
   const auto moreOffset = inStore ? static_cast<std::size_t>(more.data() - store.data()) : 0;
-  if (f.valueOffset + f.valueLength != text.size()) {
+  const bool atEnd = f.valueOffset + f.valueLength == text.size();
+  list_->CheckRoom((atEnd ? 0 : f.valueLength) + 1 + more.size());
+  if (!atEnd) {
     // Not at the end of the store: move the value there so it can grow in place.
     const auto newOffset = static_cast<std::uint32_t>(text.size());
     text.append(text, f.valueOffset, f.valueLength);

@@ -15,6 +15,12 @@ class EntryList;
 /// Tags are a few letters; longer ones are cut to this length when stored and looked up.
 inline constexpr std::size_t kMaxTagLength = 0xFFFF;
 
+/// An entry list counts its text and its fields in 32 bits: it holds at most this many code
+/// units of text and this many fields. Adding more throws Error "The specified file is too
+/// long." instead of wrapping.
+inline constexpr std::size_t kMaxStoredUnits = 0xFFFFFFFF;
+inline constexpr std::size_t kMaxStoredFields = 0xFFFFFFFE;
+
 /// One reference: tags (trimmed, upper-cased) each with an ordered list of untrimmed values.
 /// The text lives in the owning EntryList; views returned here stay valid until that list
 /// is next changed. Tags longer than kMaxTagLength code units are cut to that length.
@@ -53,6 +59,8 @@ class TRisEntry {
 class EntryList {
  public:
   EntryList() = default;
+  /// A list with lower limits than kMaxStoredUnits and kMaxStoredFields (tests).
+  EntryList(std::size_t maxUnits, std::size_t maxFields) : maxUnits_(maxUnits), maxFields_(maxFields) {}
   EntryList(const EntryList&) = delete;
   EntryList& operator=(const EntryList&) = delete;
 
@@ -69,9 +77,14 @@ class EntryList {
   /// Room a reader leaves after a file's decoded text for the keys and joined values the list
   /// adds: text given to AdoptText with this much spare capacity is never copied again.
   static constexpr std::size_t StoreSlack(std::size_t units) { return units / 8 + 64; }
+  /// Room for `units` code units of text and `fields` values, for a reader that can tell them
+  /// ahead: growing from empty would copy both several times over. Only valid when empty.
+  void Reserve(std::size_t units, std::size_t fields);
   /// Takes `text` as the start of the list's text store, so a reader can add values that
   /// are slices of it (TRisEntry::AddFieldAt) without copying. Only valid when empty.
   void AdoptText(Text&& text);
+  /// Moves every entry of `other` to the end of this list, in order, and empties `other`.
+  void AppendList(EntryList&& other);
   /// The list's text store (for AddFieldAt offsets).
   TextView StoredText() const { return text_; }
 
@@ -90,7 +103,12 @@ class EntryList {
   }
   TextView Slice(std::uint32_t off, std::uint32_t len) const { return TextView(text_).substr(off, len); }
   std::uint32_t Store(TextView s);
+  /// Throws unless `units` more code units of text fit in the limit.
+  void CheckRoom(std::size_t units) const;
+  /// Throws unless `fields` more fields fit in the limit.
+  void CheckFieldRoom(std::size_t fields) const;
 
+  std::size_t maxUnits_ = kMaxStoredUnits, maxFields_ = kMaxStoredFields;
   Text text_;
   std::vector<Field> fields_;
   std::deque<TRisEntry> entries_;

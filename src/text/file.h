@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 #include "text/error.h"
 #include "text/output.h"
@@ -16,14 +17,20 @@ namespace torvel {
 /// Files above this size are refused before any byte is read.
 inline constexpr std::uint64_t kMaxFileSize = 2147483647;
 
+/// The path that names standard input (for reading) and standard output (for writing).
+inline constexpr std::string_view kStandardStream = "-";
+
 /// A file that could not be opened or read. what() is `Cannot open file "<absolute path>".
-/// <reason>`; callers that word such failures otherwise use the parts.
+/// <reason>` (`Cannot read standard input. <reason>` for "-"); callers that word such
+/// failures otherwise use the parts.
 class FileError : public Error {
  public:
   /// `err` is the C library's error number; EFBIG means larger than kMaxFileSize.
   FileError(int err, const std::string& path);
+  /// A failure without an error number: `Cannot read file "<absolute path>". <reason>`.
+  FileError(const std::string& path, std::string_view reason);
   int Errno() const { return errno_; }
-  /// The path made absolute.
+  /// The path made absolute ("-" for standard input).
   const std::string& Path() const { return path_; }
 
  private:
@@ -31,11 +38,15 @@ class FileError : public Error {
   std::string path_;
 };
 
-/// The path made absolute and normal, as messages show it.
+/// The path made absolute and normal, as messages show it; "-" stays as it is.
 std::string AbsolutePath(const std::string& path);
 
-/// A file opened for reading, read in blocks. A directory is refused (EISDIR), and so is a
-/// regular file above kMaxFileSize (EFBIG), before any byte is read.
+/// The detail line naming a file: `File "<absolute path>".`, or with `byteOffset` (from 0)
+/// `File "<absolute path>", byte offset N.`; "-" is named "Standard input".
+std::string FileDetail(const std::string& path, std::optional<std::uint64_t> byteOffset = std::nullopt);
+
+/// A file opened for reading, read in blocks; "-" is standard input. A directory is refused
+/// (EISDIR), and so is a regular file above kMaxFileSize (EFBIG), before any byte is read.
 class InputFile {
  public:
   /// Throws FileError.
@@ -44,14 +55,16 @@ class InputFile {
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
-  /// Reads up to `n` bytes into `buffer`; 0 at the end. Throws FileError, also when more than
-  /// kMaxFileSize bytes come.
+  /// Reads up to `n` bytes into `buffer`; 0 at the end. Throws FileError as soon as more than
+  /// kMaxFileSize bytes have come, and when a regular file turns out longer or shorter than
+  /// it was when opened (it changed while it was read).
   std::size_t Read(char* buffer, std::size_t n);
   /// The size of a regular file; nothing for a pipe or device.
   std::optional<std::uint64_t> Size() const { return size_; }
 
  private:
   int fd_ = -1;
+  bool owned_ = true;
   std::string path_;
   std::optional<std::uint64_t> size_;
   std::uint64_t read_ = 0;
@@ -60,9 +73,14 @@ class InputFile {
 /// The whole file at `path`. Throws FileError.
 std::string ReadWholeFile(const std::string& path);
 
-/// Bytes that replace the file at `path` only when Commit() succeeds: they go to a temporary
-/// file beside it, renamed over the target when complete; without Commit() the temporary file
-/// is removed and the target stays as it was.
+/// Bytes for the file at `path`, which is left as it was unless Commit() succeeds. A regular
+/// file, or one still to be made, gets a temporary file beside it (mode 0600 until it takes
+/// the target's mode, owner and group, before the first byte), renamed over it when complete;
+/// a symlink is followed and the file it points to replaced, the link kept. A FIFO, device or
+/// socket is written directly, and so are /dev/stdout, /dev/stderr and /dev/fd/N (through the
+/// descriptor, as the shell does). A directory and a read-only file are refused. While the
+/// temporary file exists, SIGINT, SIGTERM, SIGHUP and SIGXFSZ remove it before they end the
+/// process.
 class AtomicFileWriter final : public ByteOutput {
  public:
   /// Throws Error `Cannot create file "<absolute path>". <reason>`.
@@ -72,11 +90,16 @@ class AtomicFileWriter final : public ByteOutput {
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
   void Write(std::string_view bytes) override;
+  /// Makes the bytes the file's content: syncs, renames and syncs the folder. Throws Error.
   void Commit();
 
  private:
+  void OpenTemporary(const std::string& target, const struct stat* existing);
   [[noreturn]] void Fail(int err);
-  std::string path_, temp_;
+  void Discard();
+  std::string path_;     // as given, for messages
+  std::string target_;   // what is replaced: the path with its symlinks followed
+  std::string temp_;     // empty when writing directly
   int fd_ = -1;
 };
 

@@ -20,8 +20,8 @@ constexpr std::size_t SequenceLength(unsigned char lead) {
 }
 
 // Decodes bytes into `d`, which has room for one code unit per byte. False on an ill-formed
-// or truncated sequence; `d` then points past what was decoded.
-bool DecodeInto(const unsigned char* p, const unsigned char* end, char16_t*& d) {
+// or truncated sequence; `d` then points past what was decoded and `p` at that sequence.
+bool DecodeInto(const unsigned char*& p, const unsigned char* end, char16_t*& d) {
   while (p < end) {
 #ifdef TORVEL_SSE2
     // Sixteen ASCII bytes widened to code units in two stores.
@@ -73,32 +73,46 @@ bool DecodeInto(const unsigned char* p, const unsigned char* end, char16_t*& d) 
 
 const unsigned char* Bytes(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 
+// Decodes `bytes` into `out` from position `at` on, replacing what stood there. On an
+// ill-formed sequence sets `*failedAt` to where in `bytes` it starts.
+bool DecodeAt(std::string_view bytes, Text& out, std::size_t at, std::size_t* failedAt = nullptr) {
+  // Never more code units than bytes, so one allocation covers the whole file.
+  out.resize(at + bytes.size());
+  char16_t* d = out.data() + at;
+  const unsigned char* p = Bytes(bytes);
+  const bool ok = DecodeInto(p, Bytes(bytes) + bytes.size(), d);
+  if (!ok && failedAt != nullptr) *failedAt = static_cast<std::size_t>(p - Bytes(bytes));
+  out.resize(static_cast<std::size_t>(d - out.data()));
+  return ok;
+}
+
 }  // namespace
 
-bool DecodeUtf8(std::string_view bytes, Text& out) {
-  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-  // Never more code units than bytes, so one allocation covers the whole file.
-  out.resize(bytes.size());
-  char16_t* d = out.data();
-  if (!DecodeInto(Bytes(bytes), Bytes(bytes) + bytes.size(), d)) return false;
-  out.resize(static_cast<std::size_t>(d - out.data()));
-  return true;
+bool DecodeUtf8(std::string_view bytes, Text& out, std::size_t* errorOffset) {
+  const std::size_t bom = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  bytes.remove_prefix(bom);
+  std::size_t failedAt = 0;
+  if (DecodeAt(bytes, out, 0, &failedAt)) return true;
+  if (errorOffset != nullptr) *errorOffset = bom + failedAt;
+  return false;
 }
+
+bool AppendDecodedUtf8(std::string_view bytes, Text& out) { return DecodeAt(bytes, out, out.size()); }
 
 Text DecodeUtf8OrThrow(std::string_view bytes, std::size_t extraCapacity) {
   Text out;
   out.reserve(bytes.size() + extraCapacity);
   AdviseHugePages(out.data(), out.capacity() * sizeof(char16_t));
-  if (!DecodeUtf8(bytes, out)) throw Error(std::string(kDecodeErrorMessage));
+  std::size_t at = 0;
+  if (!DecodeUtf8(bytes, out, &at))
+    throw Error(std::string(kDecodeErrorMessage), "Byte offset " + std::to_string(at) + ".");
   return out;
 }
 
-bool Utf8Decoder::DecodeComplete(std::string_view bytes) {
-  const std::size_t at = out_.size();
-  out_.resize(at + bytes.size());
-  char16_t* d = out_.data() + at;
-  const bool ok = DecodeInto(Bytes(bytes), Bytes(bytes) + bytes.size(), d);
-  out_.resize(static_cast<std::size_t>(d - out_.data()));
+bool Utf8Decoder::DecodeComplete(std::string_view bytes, std::uint64_t offset) {
+  std::size_t failedAt = 0;
+  const bool ok = DecodeAt(bytes, out_, out_.size(), &failedAt);
+  if (!ok) errorOffset_ = offset + failedAt;
   if (ok && !bomChecked_ && out_.size() > start_) {
     // The byte-order mark is skipped once, at the very start, wherever the blocks split it.
     if (out_[start_] == 0xFEFF) out_.erase(start_, 1);
@@ -112,9 +126,11 @@ bool Utf8Decoder::Feed(std::string_view bytes) {
   while (carried_ > 0 && !bytes.empty()) {
     carry_[carried_++] = static_cast<unsigned char>(bytes.front());
     bytes.remove_prefix(1);
+    ++fed_;
     const std::size_t need = SequenceLength(carry_[0]);
     if (carried_ < need && IsCont(carry_[carried_ - 1])) continue;
-    if (!DecodeComplete(std::string_view(reinterpret_cast<const char*>(carry_), carried_))) return false;
+    if (!DecodeComplete(std::string_view(reinterpret_cast<const char*>(carry_), carried_), carryOffset_))
+      return false;
     carried_ = 0;
   }
   if (carried_ > 0) return true;  // the block ended before the sequence did
@@ -126,12 +142,17 @@ bool Utf8Decoder::Feed(std::string_view bytes) {
     if (SequenceLength(b) > back) keep = back;
     break;
   }
-  if (!DecodeComplete(bytes.substr(0, bytes.size() - keep))) return false;
+  if (!DecodeComplete(bytes.substr(0, bytes.size() - keep), fed_)) return false;
   std::memcpy(carry_, bytes.data() + bytes.size() - keep, keep);
   carried_ = keep;
+  fed_ += bytes.size();
+  carryOffset_ = fed_ - keep;
   return true;
 }
 
-bool Utf8Decoder::Finish() { return carried_ == 0; }
+bool Utf8Decoder::Finish() {
+  if (carried_ > 0) errorOffset_ = carryOffset_;
+  return carried_ == 0;
+}
 
 }  // namespace torvel

@@ -47,6 +47,8 @@ ReadResult ReadBibliographyFile(const QString& path, std::optional<InputKind> ki
                                 EntryList& list) {
   ReadOptions options;
   options.kind = kind;
+  // The dialog's kind gives way to a file that is clearly CSL-JSON, MEDLINE or EndNote XML.
+  options.contentOverridesKind = true;
   return LoadBibliography(path.toStdString(), list, options);
 }
 

@@ -2,9 +2,13 @@
 // The torvel command driven as a user runs it: arguments, streams, exit statuses.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -38,11 +42,13 @@ class CliTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // Arguments are the tests' own, so single quotes are enough for the shell.
-  Result Run(const std::string& args) {
-    const auto out = dir_ / "stdout", err = dir_ / "stderr";
+  // Arguments are the tests' own, so single quotes are enough for the shell. Standard input
+  // is empty unless `input` is given.
+  Result Run(const std::string& args, const std::string& input = "") {
+    const auto out = dir_ / "stdout", err = dir_ / "stderr", in = dir_ / "stdin";
+    std::ofstream(in, std::ios::binary) << input;
     const std::string cmd = std::string("'") + TORVEL_EXE + "' " + args + " >'" + out.string() +
-                            "' 2>'" + err.string() + "' </dev/null";
+                            "' 2>'" + err.string() + "' <'" + in.string() + "'";
     const int raw = std::system(cmd.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
   }
@@ -62,6 +68,7 @@ TEST_F(CliTest, HelpAndVersionSucceedAndUsageErrorsExitTwo) {
   EXPECT_EQ(Run("").status, 2);
   EXPECT_EQ(Run("--to pdf x.ris").status, 2);
   EXPECT_EQ(Run("--today 2024-13-01 x.ris").status, 2);
+  EXPECT_EQ(Run("--today 2025-02-31 x.ris").err, "torvel: --today takes a date of the calendar as YYYY-MM-DD\n");
   EXPECT_EQ(Run("--bogus x.ris").status, 2);
 }
 
@@ -82,13 +89,155 @@ TEST_F(CliTest, FileErrorsGoToStandardErrorWithStatusOne) {
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "torvel: Cannot open file \"" + missing + "\". No such file or directory\n");
 
-  const auto bib = Run("'" + (dir_ / "missing.bib").string() + "'");
-  EXPECT_EQ(bib.err, "torvel: The specified file was not found\n");
+  // Messages that do not name the file are followed by a sentence that does.
+  const std::string bibPath = (dir_ / "missing.bib").string();
+  const auto bib = Run("'" + bibPath + "'");
+  EXPECT_EQ(bib.err, "torvel: The specified file was not found. File \"" + bibPath + "\".\n");
 
-  std::ofstream(dir_ / "latin1.ris", std::ios::binary) << "TY  - JOUR\nTI  - Caf\xE9\nER  - \n";
-  const auto bad = Run("'" + (dir_ / "latin1.ris").string() + "'");
+  const std::string latin1 = (dir_ / "latin1.ris").string();
+  std::ofstream(latin1, std::ios::binary) << "TY  - JOUR\nTI  - Caf\xE9\nER  - \n";
+  const auto bad = Run("'" + latin1 + "'");
   EXPECT_EQ(bad.status, 1);
-  EXPECT_EQ(bad.err, "torvel: No mapping for the Unicode character exists in the target multi-byte code page\n");
+  EXPECT_EQ(bad.err, "torvel: No mapping for the Unicode character exists in the target multi-byte code page. File \"" +
+                         latin1 + "\", byte offset 20.\n");
+  const auto piped = Run("-", "TY  - JOUR\nTI  - Caf\xE9\nER  - \n");
+  EXPECT_EQ(piped.err, "torvel: No mapping for the Unicode character exists in the target multi-byte code page. "
+                       "Standard input, byte offset 20.\n");
+}
+
+TEST_F(CliTest, DashIsStandardInputAndStandardOutput) {
+  const std::string ris = "TY  - JOUR\nTI  - Piped\nER  - \n", bib = "@book{k, title = {Piped}}\n";
+  const struct {
+    const char* label;
+    std::string args, input, out;
+  } rows[] = {
+      {"RIS by content", "--to text -", ris, "1. . Piped. . .\n"},
+      {"BibTeX by content", "--to text - -o -", bib, "1. . Piped. .\n"},
+      {"kind by --from", "--to json --from bibtex -", "TY  - JOUR\n@book{k, title = {Piped}}\n",
+       "[\n  {\"TI\": [\"Piped\"], \"TY\": [\"BOOK\"]}\n]\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    const auto r = Run(row.args, row.input);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, row.out);
+  }
+  const auto cut = Run("--to text -", "TY  - JOUR\nTI  - Piped\n");
+  EXPECT_EQ(cut.err, "torvel: standard input:1: warning: the file ends inside this record: it has no \"ER\" line\n");
+  const auto help = Run("--help");
+  EXPECT_NE(help.out.find("- is standard input"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("- is standard output"), std::string::npos) << help.out;
+}
+
+TEST_F(CliTest, SeveralFilesMakeOneListNumberedOn) {
+  const auto write = [&](const std::string& name, const std::string& bytes) {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    return "'" + (dir_ / name).string() + "'";
+  };
+  const std::string ris = write("a.ris", "TY  - JOUR\nTI  - One\nER  - \nTY  - JOUR\nTI  - Two\n");
+  // No telling extension: read as BibTeX by its content, while the first stays RIS.
+  const std::string bib = write("b.txt", "@book{k, title = {Three}}\n@book{l, title = {Four}}\n");
+  const std::string none = write("none.ris", "no records here\n");
+  const auto r = Run("--to text " + ris + " " + none + " " + bib);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "1. . One. . .\n2. . Two. . .\n3. . Three. .\n4. . Four. .\n");
+  EXPECT_EQ(r.err, "torvel: " + (dir_ / "a.ris").string() +
+                       ":4: warning: the file ends inside this record: it has no \"ER\" line\n"
+                       "torvel: " + (dir_ / "none.ris").string() + ": warning: No RIS records were found.\n");
+
+  const auto empty = Run("--to text " + none + " " + none);
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_EQ(empty.out, "");
+  EXPECT_EQ(empty.err, "torvel: " + (dir_ / "none.ris").string() + ": No RIS records were found.\n"
+                       "torvel: " + (dir_ / "none.ris").string() + ": No RIS records were found.\n");
+
+  // One file that cannot be read fails the whole list.
+  const auto failed = Run("--to text " + ris + " '" + (dir_ / "gone.ris").string() + "'");
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(failed.out, "");
+}
+
+// Whatever fails, a file given to -o keeps its content and no temporary file is left.
+TEST_F(CliTest, FailuresLeaveTheOutputFileAsItWas) {
+  std::ofstream(dir_ / "latin1.ris", std::ios::binary) << "TY  - JOUR\nTI  - Caf\xE9\n";
+  const struct {
+    const char* label;
+    std::string args;
+  } rows[] = {
+      {"no records, json", "--to json '" + Fixture("empty_records.ris") + "'"},
+      {"no records, rtf", "'" + Fixture("empty_records.ris") + "'"},
+      {"not UTF-8", "'" + (dir_ / "latin1.ris").string() + "'"},
+      {"missing input", "'" + (dir_ / "gone.bib").string() + "'"},
+  };
+  const fs::path out = dir_ / "out" / "refs.rtf";
+  fs::create_directories(out.parent_path());
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    std::ofstream(out) << "previous contents";
+    const auto r = Run("-o '" + out.string() + "' " + row.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(Slurp(out), "previous contents");
+    EXPECT_EQ(std::distance(fs::directory_iterator(out.parent_path()), fs::directory_iterator()), 1);
+  }
+}
+
+// The temporary file of -o goes with the process when a signal ends it: while torvel waits for
+// its standard input, and when the file grows past the size limit.
+TEST_F(CliTest, SignalsThatEndAWriteRemoveItsTemporaryFile) {
+  std::string many;
+  for (int i = 0; i < 200; ++i) many += "TY  - JOUR\nTI  - A title long enough to pass the size limit soon\nER  - \n";
+  const fs::path out = dir_ / "out" / "refs.rtf";
+  fs::create_directories(out.parent_path());
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) {
+    SCOPED_TRACE(strsignal(sig));
+    std::ofstream(out) << "previous contents";
+    int input[2];
+    ASSERT_EQ(::pipe(input), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::dup2(input[0], STDIN_FILENO);
+      ::close(input[1]);
+      for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) ::signal(s, SIG_DFL);
+      if (sig == SIGXFSZ) {
+        const rlimit limit{1024, 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+      }
+      ::execl(TORVEL_EXE, TORVEL_EXE, "--today", "2025-03-07", "-o", out.c_str(), "-", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(input[0]);
+    if (sig == SIGXFSZ) {
+      EXPECT_EQ(::write(input[1], many.data(), many.size()), static_cast<ssize_t>(many.size()));
+    } else {
+      // Signalled once the temporary file is there and torvel waits for its input.
+      bool made = false;
+      for (int tries = 0; tries < 1000 && !made; ++tries) {
+        made = std::distance(fs::directory_iterator(out.parent_path()), fs::directory_iterator()) == 2;
+        if (!made) ::usleep(10000);
+      }
+      EXPECT_TRUE(made) << "no temporary file";
+      ::kill(pid, sig);
+    }
+    ::close(input[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+    EXPECT_EQ(Slurp(out), "previous contents");
+    EXPECT_EQ(std::distance(fs::directory_iterator(out.parent_path()), fs::directory_iterator()), 1);
+  }
+}
+
+TEST_F(CliTest, EncodingOptionReadsALegacyCodePage) {
+  const auto file = (dir_ / "latin1.ris").string();
+  std::ofstream(file, std::ios::binary) << "TY  - JOUR\nTI  - Caf\xE9\nER  - \n";
+  const auto r = Run("--encoding ISO-8859-1 --to text '" + file + "'");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "1. . Caf\xC3\xA9. . .\n");
+  const auto unknown = Run("--encoding Klingon '" + file + "'");
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_EQ(unknown.out, "");
+  EXPECT_EQ(unknown.err, "torvel: --encoding: unknown code page \"Klingon\"\n");
 }
 
 TEST_F(CliTest, NoRecordsIsAnErrorButJsonStillPrintsTheEmptyArray) {
@@ -162,8 +311,42 @@ TEST(CliOptions, TodayOptionTakesIsoDatesOnly) {
   EXPECT_EQ(t->month, 3);
   EXPECT_EQ(t->day, 7);
   EXPECT_EQ(t->monthAbbrev, u"Mar");
-  for (const char* bad : {"2025-3-7", "2025-03-07x", "07-03-2025", "2025-00-10", "2025-02-32", ""})
+  for (const char* good : {"2024-02-29", "2000-02-29", "0001-01-01", "9999-12-31", "2025-04-30"})
+    EXPECT_TRUE(cli::ParseTodayOption(good)) << good;
+  for (const char* bad : {"2025-3-7", "2025-03-07x", "07-03-2025", "2025-00-10", "2025-02-32", "", "2025-02-31",
+                          "2025-02-29", "1900-02-29", "2025-04-31", "-001-01-01", "0000-01-01", "+202-01-01",
+                          " 202-01-01", "2025-1a-01", "12025-01-01"})
     EXPECT_FALSE(cli::ParseTodayOption(bad)) << bad;
+}
+
+// A locale in a single-byte character set names March "M\xE4r" in one byte per letter.
+TEST(CliOptions, MonthNamesAreDecodedFromTheLocalesCharacterSet) {
+  const fs::path dir = fs::temp_directory_path() / ("torvel-locale-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string made = "localedef -i de_DE -f ISO-8859-1 '" + (dir / "de_DE.ISO-8859-1").string() + "' >/dev/null 2>&1";
+  if (std::system(made.c_str()) != 0 || !fs::exists(dir / "de_DE.ISO-8859-1")) {
+    fs::remove_all(dir);
+    GTEST_SKIP() << "localedef cannot make a Latin-1 locale here";
+  }
+  // In a child of its own: glibc keeps (and LeakSanitizer reports) the LOCPATH it was given.
+  int result[2];
+  ASSERT_EQ(::pipe(result), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::setenv("LOCPATH", dir.c_str(), 1);
+    ::setenv("LC_ALL", "de_DE.ISO-8859-1", 1);
+    const std::string march = test::U8(cli::LocaleMonthAbbrev(3));
+    ::_exit(::write(result[1], march.data(), march.size()) == static_cast<ssize_t>(march.size()) ? 0 : 1);
+  }
+  ::close(result[1]);
+  char buffer[64] = {};
+  const ssize_t n = ::read(result[0], buffer, sizeof buffer);
+  ::close(result[0]);
+  ::waitpid(pid, nullptr, 0);
+  fs::remove_all(dir);
+  EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(std::max<ssize_t>(n, 0))), "M\xC3\xA4r");
+  EXPECT_EQ(cli::LocaleMonthAbbrev(3), u"Mar");  // the C locale
 }
 
 }  // namespace

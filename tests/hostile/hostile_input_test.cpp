@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
-// Hostile and broken inputs, each read as a file by both readers, taken on to text through
-// the document, and read as RTF. Every row runs in a child process: a crash or a hang (the
+// Hostile and broken inputs, each read as a file by both readers, written in every form the
+// list takes (text, RTF, HTML, the JSON records) as torvel streams them, and read as RTF. Every row runs in a child process: a crash or a hang (the
 // child's alarm) fails only that row, and the child's peak memory is held to a few times the
 // input's size.
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +24,7 @@
 #include "format/today.h"
 #include "readers/bibtex_scanner.h"
 #include "readers/ris_reader.h"
+#include "records/records_json.h"
 #include "richtext/reference_list.h"
 #include "richtext/render.h"
 #include "richtext/rtf_reader.h"
@@ -51,6 +53,38 @@ constexpr std::string_view kJournal = "TY  - JOUR\nTI  - A journal article\nJO  
 constexpr std::size_t kDepth = 100000;
 constexpr std::size_t kAuthors = 100000;
 constexpr std::uint64_t kSparseBytes = std::uint64_t{1} << 31;  // one byte over the limit
+// Entries as small as entries get: "TY  - @a{}" is a record to both readers. Two million in
+// an optimised build; unoptimised code takes a tenth, as for the long line.
+#ifdef NDEBUG
+constexpr std::size_t kTinyEntries = 2000000;
+#else
+constexpr std::size_t kTinyEntries = 200000;
+#endif
+constexpr std::string_view kTinyEntry = "TY  - @a{}\n";
+// A file cut to this size at its first read, its size then put back for the next reader.
+constexpr std::uint64_t kCutFrom = std::uint64_t{256} << 20, kCutTo = kMiB;
+
+constexpr std::size_t kMacroChainBytes = 802;
+constexpr std::size_t kSameBucketFields = 160000;
+constexpr std::size_t kRedefinitions = 160000;
+constexpr std::size_t kChained = 100000;
+
+// "@string" macros that each double the one before, as many as fit in `bytes`; the last is
+// a title. Expanded in full they would take gigabytes.
+std::string MacroChain(std::size_t bytes) {
+  std::string bib = "@string{a0 = {xx}}\n", tail = "@misc{k, title = a0}\n";
+  for (int i = 1;; ++i) {
+    const std::string prev = "a" + std::to_string(i - 1), name = "a" + std::to_string(i);
+    const std::string line = "@string{" + name + " = " + prev + " # " + prev + "}\n";
+    const std::string nextTail = "@misc{k, title = " + name + "}\n";
+    if (bib.size() + line.size() + nextTail.size() > bytes) break;
+    bib += line;
+    tail = nextTail;
+  }
+  bib += tail;
+  bib.append(bytes - bib.size(), '\n');
+  return bib;
+}
 
 // A row's child that is still at work after this long is taken for hung.
 constexpr unsigned kRowSeconds = 300;
@@ -62,8 +96,11 @@ constexpr std::size_t kMemoryFactor = 8;
 #endif
 #endif
 #if defined(__SANITIZE_ADDRESS__) || defined(TORVEL_UNDER_ASAN)
-// AddressSanitizer holds up to 256 MB of freed blocks back from reuse (its quarantine).
+// AddressSanitizer holds freed blocks back from reuse (its quarantine): here 64 MB of them,
+// which with their headers and red zones take up to four times that when the blocks are small
+// (millions of tiny entries). Its default of 256 MB would be 1 GB for those.
 constexpr std::size_t kMemorySlack = (64 + 256) * kMiB;
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=64"; }
 #else
 constexpr std::size_t kMemorySlack = 64 * kMiB;
 #endif
@@ -96,6 +133,8 @@ struct Row {
   std::function<fs::path(const fs::path& dir)> make;
   Outcome ris, bib;
   RtfOutcome rtf;
+  // Run in a process of its own while the readers read, ended after the row.
+  std::function<void(const fs::path& path, int ready)> meddle = nullptr;
 };
 
 fs::path Write(const fs::path& path, const std::string& bytes) {
@@ -120,24 +159,84 @@ std::string Expand(std::string message, const fs::path& path) {
   return message;
 }
 
-// Formats the list as text, as `torvel --to text` does, and checks one line per record, each
-// opening with its number.
-std::string TextOf(EntryList& list) {
-  const std::size_t count = list.Count();
-  std::string text;
-  StringOutput out(text);
-  WriteReferenceList(list, EnglishToday(2025, 3, 7), ListFormat::PlainText, out);
-  list.Clear();
-  std::size_t lines = 0;
-  for (std::size_t at = 0; at < text.size(); at = text.find('\n', at) + 1) {
-    ++lines;
-    EXPECT_EQ(text.compare(at, std::to_string(lines).size() + 1, std::to_string(lines) + "."), 0)
-        << "line " << lines << " does not open with its number";
-    if (text.find('\n', at) == std::string::npos) break;
+// The text list as it streams out, as `torvel --to text` writes it: one line per record,
+// each opening with its number, and a piece the whole must hold. Nothing is kept but the
+// line being checked, so the row's memory is the product's own.
+class TextChecker final : public ByteOutput {
+ public:
+  explicit TextChecker(std::string textHas) : textHas_(std::move(textHas)) {}
+  void Write(std::string_view bytes) override {
+    for (const char c : bytes) {
+      if (atLineStart_) {
+        ++lines_;
+        expect_ = std::to_string(lines_) + ".";
+        matched_ = 0;
+      }
+      atLineStart_ = c == '\n';
+      if (matched_ < expect_.size()) {
+        if (c != expect_[matched_]) {
+          if (!misnumbered_) ADD_FAILURE() << "line " << lines_ << " does not open with its number";
+          misnumbered_ = true;
+          matched_ = expect_.size();
+        } else {
+          ++matched_;
+        }
+      }
+      if (!textHas_.empty() && !found_) {
+        window_.push_back(c);
+        if (window_.size() > textHas_.size()) window_.erase(0, 1);
+        found_ = window_ == textHas_;
+      }
+    }
+    bytes_ += bytes.size();
   }
-  EXPECT_EQ(lines, count) << "not one line per record";
-  EXPECT_TRUE(text.empty() || text.back() == '\n');
-  return text;
+  void Check(std::size_t records) const {
+    EXPECT_EQ(lines_, records) << "not one line per record";
+    EXPECT_TRUE(bytes_ == 0 || atLineStart_) << "the last line has no line end";
+    EXPECT_TRUE(textHas_.empty() || found_) << textHas_;
+  }
+
+ private:
+  std::string textHas_, expect_, window_;
+  std::size_t lines_ = 0, matched_ = 0, bytes_ = 0;
+  bool atLineStart_ = true, misnumbered_ = false, found_ = false;
+};
+
+// Another form of the list as it streams out: its size and how it ends.
+class TailKeeper final : public ByteOutput {
+ public:
+  void Write(std::string_view bytes) override {
+    tail_.append(bytes.substr(bytes.size() > 64 ? bytes.size() - 64 : 0));
+    if (tail_.size() > 64) tail_.erase(0, tail_.size() - 64);
+    bytes_ += bytes.size();
+  }
+  bool EndsWith(std::string_view end) const { return std::string_view(tail_).ends_with(end); }
+
+ private:
+  std::string tail_;
+  std::size_t bytes_ = 0;
+};
+
+// Writes the list in every form torvel writes, each streamed as torvel streams it.
+void CheckEveryForm(EntryList& list, const std::string& textHas) {
+  const Today today = EnglishToday(2025, 3, 7);
+  TextChecker text(textHas);
+  WriteReferenceList(list, today, ListFormat::PlainText, text);
+  text.Check(list.Count());
+  const struct {
+    const char* name;
+    ListFormat format;
+    std::string_view end;
+  } lists[] = {{"RTF", ListFormat::Rtf, "}"}, {"HTML", ListFormat::Html, "</html>\n"}};
+  for (const auto& form : lists) {
+    TailKeeper out;
+    WriteReferenceList(list, today, form.format, out);
+    EXPECT_TRUE(out.EndsWith(form.end)) << form.name;
+  }
+  TailKeeper json;
+  WriteRecordsJson(list, json);
+  EXPECT_TRUE(json.EndsWith("]\n")) << "JSON";
+  list.Clear();
 }
 
 void CheckReader(const char* name, int (*load)(const std::string&, EntryList&), const fs::path& path,
@@ -160,10 +259,7 @@ void CheckReader(const char* name, int (*load)(const std::string&, EntryList&), 
   EXPECT_EQ(count, static_cast<int>(want.count));
   ASSERT_EQ(list.Count(), want.count);
   if (want.records) want.records(list);
-  const std::string text = TextOf(list);
-  if (!want.textHas.empty()) {
-    EXPECT_NE(text.find(want.textHas), std::string::npos) << want.textHas;
-  }
+  CheckEveryForm(list, want.textHas);
 }
 
 void RunRow(const Row& row, const fs::path& path) {
@@ -190,6 +286,31 @@ std::size_t OwnPeak() {
 // and make it exit with 1.
 void RunRowInChild(const Row& row, const fs::path& dir) {
   const fs::path path = row.make(dir);
+  pid_t meddler = -1;
+  if (row.meddle) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    std::fflush(stdout);
+    meddler = fork();
+    ASSERT_GE(meddler, 0) << "fork failed";
+    if (meddler == 0) {
+      close(ready[0]);
+      row.meddle(path, ready[1]);
+      _exit(0);
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the meddling process did not start";
+    close(ready[0]);
+  }
+  struct EndMeddler {
+    pid_t pid;
+    ~EndMeddler() {
+      if (pid <= 0) return;
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  } endMeddler{meddler};
   // What the readers may take in: the file, unless it is refused unread for its size.
   std::error_code error;
   const std::uintmax_t size = fs::is_regular_file(path, error) ? fs::file_size(path, error) : 0;
@@ -330,6 +451,95 @@ TEST(HostileInput, ClearOutcomeForEveryRow) {
        },
        Fails("Cannot open file \"{path}\". No such file or directory"), Fails("The specified file was not found"),
        std::nullopt},
+      {"two million minimal entries (200,000 unoptimised)",
+       [](const fs::path& d) {
+         const fs::path path = d / "tiny.txt";
+         std::ofstream out(path, std::ios::binary);
+         const std::string block = [] {
+           std::string b;
+           for (int i = 0; i < 1000; ++i) b += kTinyEntry;
+           return b;
+         }();
+         for (std::size_t n = 0; n < kTinyEntries / 1000; ++n) out << block;
+         return path;
+       },
+       Records(kTinyEntries), Records(kTinyEntries), std::nullopt},
+      {"byte-order marks of files joined one after another",
+       [](const fs::path& d) {
+         std::string bytes;
+         for (int i = 0; i < 3; ++i) bytes += "\xEF\xBB\xBFTY  - JOUR\r\nTI  - Part " + std::to_string(i) + "\r\nER  - \r\n";
+         return Write(d / "joined.ris", bytes);
+       },
+       Records(3, [](const EntryList& list) { EXPECT_EQ(U8(list[2].GetOne(u"TI")), "Part 2"); }, "3. . Part 2."),
+       Records(0), std::nullopt},
+      {"a file cut short while it is read",
+       [](const fs::path& d) {
+         const fs::path path = Write(d / "cut.ris", std::string(kJournal) + "TI  - Cut short\n");
+         fs::resize_file(path, kCutFrom);  // sparse: the rest reads as NUL bytes
+         return path;
+       },
+       Fails("Cannot read file \"{path}\". It changed size while it was read."),
+       Fails("Cannot read file \"{path}\". It changed size while it was read."), std::nullopt,
+       [](const fs::path& path, int ready) {
+         // At a reader's first read the file is cut; once it is closed, its size comes back.
+         const int watch = inotify_init1(IN_CLOEXEC);
+         if (watch < 0 || inotify_add_watch(watch, path.c_str(), IN_ACCESS | IN_CLOSE_NOWRITE) < 0) _exit(1);
+         if (write(ready, "r", 1) != 1) _exit(1);
+         bool cut = false;
+         alignas(inotify_event) char events[4096];
+         for (;;) {
+           const ssize_t n = read(watch, events, sizeof events);
+           if (n <= 0) _exit(0);
+           for (ssize_t at = 0; at < n;) {
+             const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+             if ((event->mask & IN_ACCESS) && !cut) cut = truncate(path.c_str(), kCutTo) == 0;
+             if ((event->mask & IN_CLOSE_NOWRITE) && cut) cut = truncate(path.c_str(), kCutFrom) != 0;
+             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+           }
+         }
+       }},
+      {"an 802-byte chain of doubling string macros",
+       [](const fs::path& d) { return Write(d / "chain.bib", MacroChain(kMacroChainBytes)); }, Records(0),
+       Records(1,
+               [](const EntryList& list) {
+                 const TextView title = list[0].GetOne(u"TI");
+                 EXPECT_LE(title.size(), 8 * kMacroChainBytes) << "expansion past eight times the file";
+                 EXPECT_EQ(title.find_first_not_of(u'x'), TextView::npos);
+               }),
+       std::nullopt},
+      {"160,000 field names of one length and first letter in one entry",
+       [](const fs::path& d) {
+         std::string bib = "@misc{k, ";
+         for (std::size_t i = 0; i < kSameBucketFields; ++i) bib += "f" + std::to_string(1000000 + i) + " = {v}, ";
+         return Write(d / "fields.bib", bib + "title = {Last}}\n");
+       },
+       Records(0), Records(1, titled(u"Last"), "Last"), std::nullopt},
+      {"a string macro redefined from itself 160,000 times",
+       [](const fs::path& d) {
+         std::string bib = "@string{a = {}}\n";
+         for (std::size_t i = 0; i < kRedefinitions; ++i) bib += "@string{a = a # {xy}}\n";
+         return Write(d / "grown.bib", bib + "@misc{k, title = a}\n");
+       },
+       Records(0),
+       Records(1, [](const EntryList& list) { EXPECT_EQ(list[0].GetOne(u"TI").size(), 2 * kRedefinitions); }),
+       std::nullopt},
+      {"100,000 entries in one crossref chain, each naming the next",
+       [](const fs::path& d) {
+         std::string bib;
+         for (std::size_t i = 0; i < kChained; ++i)
+           bib += "@incollection{e" + std::to_string(i) + ", title = {T" + std::to_string(i) + "}, crossref = {e" +
+                  std::to_string(i + 1) + "}}\n";
+         return Write(d / "chain.bib", bib);
+       },
+       Records(0),
+       Records(kChained, [](const EntryList& list) { EXPECT_EQ(U8(list[0].GetOne(u"BT")), "T1"); }), std::nullopt},
+      {"100,000 entries whose braces never balance",
+       [](const fs::path& d) {
+         std::string bib;
+         for (std::size_t i = 0; i < kChained; ++i) bib += "@book{k, title = {T" + std::to_string(i) + "}\n";
+         return Write(d / "unbalanced.bib", bib);
+       },
+       Records(0), Records(kChained, titled(u"T0")), std::nullopt},
       {"a sparse file above 2 GB",
        [](const fs::path& d) {
          const fs::path path = Write(d / "huge.bib", std::string(kJournal));

@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 #include "readers/ris_reader.h"
 #include "support/test_support.h"
 #include "text/error.h"
+#include "text/file.h"
 #include "text/utf8.h"
 
 namespace torvel {
@@ -33,12 +38,64 @@ TEST(Bibliography, KindFromOptionThenExtensionThenContent) {
       {"content percent comment first", "refs", std::nullopt, "% c\n@book{x,}", K::Ris},
       {"content ris", "refs", std::nullopt, "TY  - JOUR", K::Ris},
       {"empty content", "refs", std::nullopt, "", K::Ris},
+      {"json extension", "refs.JSON", std::nullopt, "", K::CslJson},
+      {"nbib extension", "pubmed.nbib", std::nullopt, "", K::Medline},
+      {"medline extension", "pubmed.Medline", std::nullopt, "", K::Medline},
+      {"xml extension", "refs.xml", std::nullopt, "", K::EndNoteXml},
+      {"content json array", "refs", std::nullopt, "\xEF\xBB\xBF\n [ {\"title\": \"T\"}]", K::CslJson},
+      {"content json object", "refs.txt", std::nullopt, "{\"items\": []}", K::CslJson},
+      {"content empty json array", "refs", std::nullopt, "[\n]", K::CslJson},
+      {"content bracket before no json", "refs", std::nullopt, "[1] Smith J. A title.", K::Ris},
+      {"content medline", "refs", std::nullopt, "\r\nPMID- 1\nTI  - T\n", K::Medline},
+      {"content endnote xml", "refs", std::nullopt, "<?xml version=\"1.0\"?><xml><records></records></xml>",
+       K::EndNoteXml},
+      {"content endnote xml without declaration", "refs", std::nullopt, "<xml><records><record/></records></xml>",
+       K::EndNoteXml},
+      {"content other xml", "refs", std::nullopt, "<?xml version=\"1.0\"?><mods/>", K::Ris},
+      {"option csljson", "a.ris", K::CslJson, "", K::CslJson},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.label);
     EntryList list;
     EXPECT_EQ(ReadBibliography(row.bytes, row.name, list, {.kind = row.kind}).kind, row.expected);
   }
+}
+
+// An open dialog's kind gives way to content that is clearly of another, newer kind; RIS and
+// BibTeX content does not override it.
+TEST(Bibliography, ClearContentOverridesTheDialogsKind) {
+  using K = InputKind;
+  const struct {
+    const char* label;
+    K dialog;
+    std::string bytes;
+    K expected;
+  } rows[] = {
+      {"json in the RIS dialog", K::Ris, "[{\"title\": \"T\"}]", K::CslJson},
+      {"medline in the BibTeX dialog", K::BibTeX, "PMID- 1\nTI  - T\n", K::Medline},
+      {"endnote xml in the RIS dialog", K::Ris, "<xml><records><record/></records></xml>", K::EndNoteXml},
+      {"bibtex in the RIS dialog stays RIS", K::Ris, "@book{x, title={T}}", K::Ris},
+      {"ris in the BibTeX dialog stays BibTeX", K::BibTeX, "TY  - JOUR\nER  - \n", K::BibTeX},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    EntryList list;
+    EXPECT_EQ(ReadBibliography(row.bytes, "chosen.txt", list, {.kind = row.dialog, .contentOverridesKind = true}).kind,
+              row.expected);
+    EXPECT_EQ(ReadBibliography(row.bytes, "chosen.txt", list, {.kind = row.dialog}).kind, row.dialog);
+  }
+}
+
+TEST(Bibliography, NamesOfKinds) {
+  EXPECT_EQ(NoRecordsMessage(InputKind::CslJson), "No CSL-JSON records were found.");
+  EXPECT_EQ(NoRecordsMessage(InputKind::Medline), "No MEDLINE records were found.");
+  EXPECT_EQ(NoRecordsMessage(InputKind::EndNoteXml), "No EndNote XML records were found.");
+  EXPECT_EQ(InputKindNamed("csljson"), InputKind::CslJson);
+  EXPECT_EQ(InputKindNamed("medline"), InputKind::Medline);
+  EXPECT_EQ(InputKindNamed("endnotexml"), InputKind::EndNoteXml);
+  EXPECT_EQ(InputKindNamed("ris"), InputKind::Ris);
+  EXPECT_EQ(InputKindNamed("bibtex"), InputKind::BibTeX);
+  EXPECT_EQ(InputKindNamed("json"), std::nullopt);
 }
 
 class BibliographyFiles : public ::testing::Test {
@@ -53,14 +110,15 @@ class BibliographyFiles : public ::testing::Test {
     std::ofstream(Path(name), std::ios::binary) << bytes;
     return Path(name);
   }
-  // The message of a failed read, which must leave the list empty.
-  static std::string FailureOf(const std::string& path, const ReadOptions& options) {
+  // The message of a failed read, which must leave the list empty, and its detail.
+  static std::string FailureOf(const std::string& path, const ReadOptions& options, std::string* detail = nullptr) {
     EntryList list;
     list.Append().AddField(u"TY", u"JOUR");
     try {
       LoadBibliography(path, list, options);
     } catch (const Error& e) {
       EXPECT_EQ(list.Count(), 0u);
+      if (detail != nullptr) *detail = e.Detail();
       return e.what();
     }
     return "no error";
@@ -74,26 +132,71 @@ TEST_F(BibliographyFiles, FailuresAreWordedForTheKind) {
   { std::ofstream(Path("huge")); }
   fs::resize_file(Path("huge"), 2147483648ull);  // sparse: no disk is used
   const std::string notUtf8 = Write("latin1", "TY  - JOUR\nTI  - caf\xE9\n");
+  const auto named = [](const std::string& path) { return "File \"" + path + "\"."; };
   const struct {
     const char* label;
     std::string path;
     ReadOptions options;
-    std::string message;
+    std::string message, detail;
   } rows[] = {
       {"RIS missing", missing, {.kind = InputKind::Ris},
-       "Cannot open file \"" + missing + "\". No such file or directory"},
-      {"BibTeX missing", missing, {.kind = InputKind::BibTeX}, "The specified file was not found"},
-      {"BibTeX folder missing", Path("no/x.bib"), {.kind = InputKind::BibTeX}, "The specified path was not found"},
-      {"kind by extension without content", Path("gone.bib"), {}, "The specified file was not found"},
-      {"folder", folder, {.kind = InputKind::BibTeX}, "Cannot open file \"" + folder + "\". Is a directory"},
-      {"too long RIS", Path("huge"), {.kind = InputKind::Ris}, "The specified file is too long."},
-      {"too long BibTeX", Path("huge"), {.kind = InputKind::BibTeX}, "The specified file is too long."},
-      {"not UTF-8", notUtf8, {}, std::string(kDecodeErrorMessage)},
+       "Cannot open file \"" + missing + "\". No such file or directory", ""},
+      {"BibTeX missing", missing, {.kind = InputKind::BibTeX}, "The specified file was not found", named(missing)},
+      {"BibTeX folder missing", Path("no/x.bib"), {.kind = InputKind::BibTeX}, "The specified path was not found",
+       named(Path("no/x.bib"))},
+      {"kind by extension without content", Path("gone.bib"), {}, "The specified file was not found",
+       named(Path("gone.bib"))},
+      {"folder", folder, {.kind = InputKind::BibTeX}, "Cannot open file \"" + folder + "\". Is a directory", ""},
+      {"too long RIS", Path("huge"), {.kind = InputKind::Ris}, "The specified file is too long.", named(Path("huge"))},
+      {"too long BibTeX", Path("huge"), {.kind = InputKind::BibTeX}, "The specified file is too long.",
+       named(Path("huge"))},
+      {"not UTF-8", notUtf8, {}, std::string(kDecodeErrorMessage), "File \"" + notUtf8 + "\", byte offset 20."},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.label);
-    EXPECT_EQ(FailureOf(row.path, row.options), row.message);
+    std::string detail;
+    EXPECT_EQ(FailureOf(row.path, row.options, &detail), row.message);
+    EXPECT_EQ(detail, row.detail);
   }
+}
+
+// The kinds read whole: from a file as in memory, warnings and errors with the file's path.
+TEST_F(BibliographyFiles, ReadsFilesOfTheNewKindsWhole) {
+  // Long enough to take several blocks and the growth of the buffer.
+  std::string json = "[";
+  for (int i = 0; i < 6000; ++i) json += std::string(i ? "," : "") + "{\"title\": \"Title " + std::to_string(i) + "\"}";
+  json += ", 5]";
+  const std::string path = Write("big.json", json);
+  EntryList fromFile, inMemory;
+  const ReadResult read = LoadBibliography(path, fromFile);
+  EXPECT_EQ(read.kind, InputKind::CslJson);
+  EXPECT_EQ(read.count, 6000);
+  ASSERT_EQ(read.warnings.size(), 1u);
+  EXPECT_EQ(ReadBibliography(json, path, inMemory).count, 6000);
+  EXPECT_EQ(fromFile[5999].GetOne(u"TI"), u"Title 5999");
+
+  EXPECT_EQ(LoadBibliography(Write("p.nbib", "PMID- 1\nTI  - T\n"), fromFile).count, 1);
+  EXPECT_EQ(LoadBibliography(Write("e.xml", "<xml><records><record/><record></record></records></xml>"), fromFile).count, 1);
+  EXPECT_EQ(FailureOf(Write("bad.json", "[{\"title\": }]"), {}),
+            "\"" + Path("bad.json") + "\" is not valid JSON: a comma, colon, bracket or value is missing or out of "
+            "place (line 1, column 12).");
+  EXPECT_EQ(FailureOf(Path("missing.xml"), {}),
+            "Cannot open file \"" + Path("missing.xml") + "\". No such file or directory");
+}
+
+// A pipe has no size: its bytes arrive until it ends.
+TEST_F(BibliographyFiles, ReadsTheNewKindsFromAPipe) {
+  const std::string fifo = Path("pipe.json");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string json = "[";
+  for (int i = 0; i < 3000; ++i) json += std::string(i ? "," : "") + "{\"page\": \"" + std::to_string(i) + "\"}";
+  json += "]";
+  std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << json; });
+  EntryList list;
+  const ReadResult read = LoadBibliography(fifo, list);
+  writer.join();
+  EXPECT_EQ(read.count, 3000);
+  EXPECT_EQ(list[2999].GetOne(u"SP"), u"2999");
 }
 
 // Files are decoded block by block: a character or a bad byte on a block's edge reads as in
@@ -110,7 +213,88 @@ TEST_F(BibliographyFiles, BlockEdgesChangeNothing) {
 
     std::string broken = bytes;
     broken[3 + 17 + filler + 2] = 'x';  // the third byte of the four-byte sequence
-    EXPECT_EQ(FailureOf(Write("broken.ris", broken), {}), kDecodeErrorMessage);
+    std::string detail;
+    EXPECT_EQ(FailureOf(Write("broken.ris", broken), {}, &detail), kDecodeErrorMessage);
+    EXPECT_EQ(detail, "File \"" + Path("broken.ris") + "\", byte offset " + std::to_string(3 + 17 + filler) + ".");
+  }
+}
+
+// A row's outcome: the first record's TI (and AU when it has one), or the error's message.
+std::string Outcome(const std::function<ReadResult(EntryList&)>& read) {
+  EntryList list;
+  try {
+    read(list);
+  } catch (const Error& e) {
+    EXPECT_EQ(list.Count(), 0u);
+    return std::string("error: ") + e.what();
+  }
+  if (list.Count() == 0) return "no records";
+  std::string out = test::U8(list[0].GetOne(u"TI"));
+  if (!list[0].GetOne(u"AU").empty()) out += " | " + test::U8(list[0].GetOne(u"AU"));
+  return out;
+}
+
+std::string Utf16Le(std::string_view ascii) {
+  std::string bytes = "\xFF\xFE";
+  for (const char c : ascii) bytes += {c, '\0'};
+  return bytes;
+}
+
+TEST_F(BibliographyFiles, DeclaredAndChosenCodePages) {
+  const std::string decodeError = "error: " + std::string(kDecodeErrorMessage);
+  const std::string fixtures = std::string(TORVEL_TEST_DATA_DIR) + "/files/";
+  const struct {
+    const char* label;
+    std::string name, bytes;
+    std::string encoding;
+    std::string expected;
+  } rows[] = {
+      {"JabRef header", "jabref_latin1.bib", ReadWholeFile(fixtures + "jabref_latin1.bib"), "",
+       "Café à Paris | Müller, Hans"},
+      {"the same entry without the header", "latin1.bib", ReadWholeFile(fixtures + "latin1.bib"), "", decodeError},
+      {"header naming windows-1252", "a.bib", "% Encoding: windows-1252\r\n@book{k, title = {5 \x80}}", "", "5 €"},
+      {"byte that the declared code page lacks", "a.bib", "% Encoding: US-ASCII\n@book{k, title = {Caf\xE9}}", "",
+       decodeError},
+      {"header naming UTF-8 keeps the strict rule", "a.bib", "% Encoding: UTF-8\n@book{k, title = {Caf\xE9}}", "",
+       decodeError},
+      {"unknown code page keeps the strict rule", "a.bib", "% Encoding: Klingon\n@book{k, title = {Caf\xE9}}", "",
+       decodeError},
+      {"UTF-16 named in an ASCII header keeps the strict rule", "a.bib",
+       "% Encoding: UTF-16\n@book{k, title = {Caf\xE9}}", "", decodeError},
+      {"byte-order mark says UTF-8 whatever the header says", "a.bib",
+       "\xEF\xBB\xBF% Encoding: ISO8859_1\n@book{k, title = {Caf\xC3\xA9}}", "", "Café"},
+      {"header below the first entry is no header", "a.bib",
+       "@book{a, title = {A}}\n% Encoding: ISO8859_1\n@book{k, title = {Caf\xE9}}", "", decodeError},
+      {"header in RIS is not read", "a.ris", "% Encoding: ISO8859_1\nTY  - JOUR\nTI  - Caf\xE9\nER  - \n", "",
+       decodeError},
+      {"chosen code page for RIS", "a.ris", "TY  - JOUR\nTI  - Caf\xE9\nER  - \n", "ISO-8859-1", "Café"},
+      {"chosen code page over the declared one", "a.bib", "% Encoding: ISO8859_1\n@book{k, title = {5 \x80}}",
+       "windows-1252", "5 €"},
+      {"chosen UTF-8 is the strict rule", "a.bib", "@book{k, title = {Caf\xE9}}", "utf8", decodeError},
+      {"chosen UTF-16", "a.ris", Utf16Le("TY  - JOUR\r\nTI  - Title\r\nER  - \r\n"), "UTF-16", "Title"},
+      {"unknown chosen code page", "a.ris", "TY  - JOUR\n", "Klingon", "error: Unknown encoding \"Klingon\""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    ReadOptions options;
+    options.encoding = row.encoding;
+    const std::string path = Write(row.name, row.bytes);
+    EXPECT_EQ(Outcome([&](EntryList& list) { return LoadBibliography(path, list, options); }), row.expected);
+    EXPECT_EQ(Outcome([&](EntryList& list) { return ReadBibliography(row.bytes, row.name, list, options); }),
+              row.expected);
+  }
+}
+
+// A character of two bytes split between two blocks reads as in a file held whole.
+TEST_F(BibliographyFiles, CodePageCharactersOnBlockEdges) {
+  for (const std::size_t filler : {262100u, 262101u}) {
+    SCOPED_TRACE(filler);
+    std::string bytes = "% Encoding: Shift_JIS\n@book{k, title = {";
+    const std::size_t before = filler - bytes.size();
+    bytes += std::string(before, 'x') + "\x82\xA0\x82\xA0\x82\xA0" + std::string(80, 'x') + "\x82\xA0}}\n";
+    EntryList fromFile;
+    ASSERT_EQ(LoadBibliography(Write("sjis.bib", bytes), fromFile).count, 1);
+    EXPECT_EQ(fromFile[0].GetOne(u"TI"), Text(before, u'x') + u"あああ" + Text(80, u'x') + u"あ");
   }
 }
 

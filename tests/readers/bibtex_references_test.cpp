@@ -177,6 +177,12 @@ TEST(BibTeXReferences, StringMacros) {
        "1. . . \\i J\\i0 . 12, 3; ."},
       {"later definition wins", "@string{j = {Old}}\n@string{j = {New}}\n@article{k, journal = j}",
        "1. . . \\i New\\i0 . ."},
+      {"list grown from itself", "@string{l = {A}}\n@string{l = l # {, B}}\n@string{L = L # \", C\"}\n@article{k, journal = l}",
+       "1. . . \\i A, B, C\\i0 . ."},
+      {"macro doubled from itself", "@string{l = {A}}\n@string{l = l # l}\n@article{k, journal = l}",
+       "1. . . \\i AA\\i0 . ."},
+      {"growing a macro not yet defined keeps its name", "@string{l = l # {x}}\n@article{k, journal = l}",
+       "1. . . \\i lx\\i0 . ."},
       {"undefined macro stays as its name", "@article{k, title = {T}, journal = jsoil}",
        "1. . T. \\i jsoil\\i0 . ."},
       {"macro with TeX inside", "@string{j = {Z. f{\\\"u}r Physik}}\n@article{k, journal = j}",
@@ -197,10 +203,11 @@ TEST(BibTeXReferences, StringMacros) {
 
 // Whole references of every kind, from example files (heading, BibTeX, ".", reference).
 TEST(BibTeXReferences, FollowsReferenceCases) {
-  for (const test::Case& c : test::ReadCases(std::string(TORVEL_TEST_DATA_DIR) + "/cases/bibtex_references.txt")) {
-    testing::ScopedTrace trace(c.file.c_str(), c.line, c.heading);
-    EXPECT_EQ(References(c.input), c.Expected());
-  }
+  for (const char* file : {"bibtex_references.txt", "bibtex_crossref.txt"})
+    for (const test::Case& c : test::ReadCases(std::string(TORVEL_TEST_DATA_DIR) + "/cases/" + file)) {
+      testing::ScopedTrace trace(c.file.c_str(), c.line, c.heading);
+      EXPECT_EQ(References(c.input), c.Expected());
+    }
 }
 
 // What TeX notation leaves behind: a backslash or a brace that is not an escaped one.

@@ -72,8 +72,11 @@ TEST(BibTeXScanner, FindsEntriesInText) {
       {"comment, preamble and string entries make no record",
        "@comment{jabref-meta: x;}\n@PREAMBLE{\"\\newcommand{\\x}{y}\"}\n@String{j = {J}}\n@book{k, title={T}}",
        "TY=BOOK|TI=T"},
-      {"unclosed value swallows the next entry", "@book{a, title = {A\n@book{b, title={B}}",
-       "TY=BOOK|TI=A @bookb, title=B"},
+      {"value never closed ends before the next entry's line", "@book{a, title = {A\n@book{b, title={B}}",
+       "TY=BOOK|TI=A // TY=BOOK|TI=B"},
+      {"brace opened in quotes and closed further on swallows the next entry",
+       "@book{a, title = {A}, note = \"x{\"}\n@book{b, title={B}}\n}\n@book{c, title={C}}",
+       "TY=BOOK|TI=A // TY=BOOK|TI=C"},
       {"missing final brace of the last entry", "@book{a, title = {A}, year = 1999\n", "TY=BOOK|TI=A|Y1=1999"},
       {"comma inside a braced value", "@book{k, title = {Hello, World}}", "TY=BOOK|TI=Hello, World"},
       {"comma inside a quoted value", "@book{k, title = \"Hello, World\", year = 2000}",
@@ -81,7 +84,12 @@ TEST(BibTeXScanner, FindsEntriesInText) {
       {"closing brace in a quoted value ends the entry early",
        "@book{a, title = \"x } y\", year = 2000}\n@book{b, title={B}}", "TY=BOOK|TI=x // TY=BOOK|TI=B"},
       {"duplicate field keeps the last value", "@book{k, title = {One}, TITLE = {Two}}", "TY=BOOK|TI=Two"},
-      {"missing key loses the first field", "@book{title = {T}, year = 1999}", "TY=BOOK|Y1=1999"},
+      {"no key: a field before the first comma", "@book{title = {T}, year = 1999}", "TY=BOOK|TI=T|Y1=1999"},
+      {"no key: a plain field before the first comma", "@book{year = 1999, title = {T}}",
+       "TY=BOOK|TI=T|Y1=1999"},
+      {"key with an equals sign after its comma", "@book{k, title = {a=b}}", "TY=BOOK|TI=a=b"},
+      {"no key and a comma inside the first value", "@article{author = {Doe, Jane and Roe, R.},\n title = {T}}",
+       "TY=JOUR|TI=T|AU=Doe, Jane|AU=Roe, R."},
       {"missing key and one field keeps it", "@book{title = {T}}", "TY=BOOK|TI=T"},
       {"key without fields", "@book{k}", "TY=BOOK"},
       {"empty body", "@book{}", "TY=BOOK"},
@@ -94,11 +102,112 @@ TEST(BibTeXScanner, FindsEntriesInText) {
       {"lone CR line breaks in a value", "@book{k,\r title = {A long\r title}}", "TY=BOOK|TI=A long title"},
       {"field names in any case", "@book{k, Title = {T}, YEAR = {2001}}", "TY=BOOK|TI=T|Y1=2001"},
       {"entry type in any case", "@ARTICLE{a, title={A}}@Book{b, title={B}}", "TY=JOUR|TI=A // TY=BOOK|TI=B"},
+      {"entry types as BibTeX reads identifiers", "@book_section{a, title={A}}\n@FAKE-ENTRY{b, title={B}}",
+       "TY=GEN|TI=A // TY=GEN|TI=B"},
+      {"set and xdata entries make no record",
+       "@set{s, entryset = {a}}\n@xdata{x, publisher = {P}}\n@book{a, title={A}}", "TY=BOOK|TI=A"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.label);
     EXPECT_EQ(ReadDump(row.input), row.expected);
   }
+}
+
+// The title of every record (empty when it has none) joined by " // ", and the warnings as
+// "LINE: message" lines.
+struct Read {
+  std::string titles, warnings;
+};
+
+Read ReadWithWarnings(const std::string& bytes) {
+  EntryList list;
+  const ReadResult result = ReadBibliography(bytes, "refs.bib", list);
+  Read read;
+  for (const auto& entry : list) read.titles += (read.titles.empty() && &entry == &list[0] ? "" : " // ") + U8(entry.GetOne(u"TI"));
+  for (const ReadWarning& w : result.warnings) read.warnings += std::to_string(w.line) + ": " + w.message + "\n";
+  return read;
+}
+
+TEST(BibTeXScanner, DamagedTextCostsOnlyItsEntryAndIsReportedWithItsLine) {
+  const struct {
+    const char* label;
+    std::string input;
+    std::string titles, warnings;
+  } rows[] = {
+      {"brace that never balances in the middle of three entries",
+       "@article{a, title = {First}}\n@article{b,\n  author = {Thi\\{'ebaux, M.},\n  title = {Second}\n}\n"
+       "@article{c, title = {Third}}\n",
+       "First //  // Third",
+       "2: the braces of this entry never balance: it ends before line 6, where the next entry begins\n"},
+      {"next entry line indented, entries on one line are not lines",
+       "@book{a, title = {A\n x @book{no, title={No}}\n  \t@book{b, title={B}}", "A x @bookno, title=No // B",
+       "1: the braces of this entry never balance: it ends before line 3, where the next entry begins\n"},
+      {"entry never closed at the end of the file", "@book{a, title={A}}\n@book{b, title = {B\n", "A // B",
+       "2: the braces of this entry never balance: it runs to the end of the file\n"},
+      {"parenthesised entry never closed", "@book(a, title = {A}\n\n@book{b, title={B}}", "A // B",
+       "1: this entry has no closing \")\": it ends before line 3, where the next entry begins\n"},
+      {"two entries never closed, then a whole one",
+       "@book{a, title = {A\n@book{b, title = {B\n@book{c, title={C}}\n", "A // B // C",
+       "1: the braces of this entry never balance: it ends before line 2, where the next entry begins\n"
+       "2: the braces of this entry never balance: it ends before line 3, where the next entry begins\n"},
+      {"entry type without a brace, on CR LF lines", "% header\r\n@Article without braces\r\n@book{b, title={B}}",
+       "B", "2: \"@Article\" is not followed by \"{\" or \"(\": it is read as text, not as an entry\n"},
+      {"comment without a brace is a comment", "@comment this is old\n@book{b, title={B}}", "B", ""},
+      {"at sign inside a line is text", "mail me@home.org\n@book{b, title={B}}", "B", ""},
+      {"crossref that names no entry", "@incollection{c, title = {C}, crossref = {gone}}", "C",
+       "1: crossref \"gone\" names no entry\n"},
+      {"xdata that names no entry", "@book{c, title = {C}, xdata = {p, gone}}\n@xdata{p, publisher = {P}}", "C",
+       "1: xdata \"gone\" names no entry\n"},
+      {"xdata that names several missing entries: one warning",
+       "@book{c, title = {C}, xdata = {gone, p, lost, away}}\n@xdata{p, publisher = {P}}", "C",
+       "1: xdata \"gone\" and 2 more name no entry\n"},
+      {"warnings in line order when the file was scanned ahead",
+       "@book{a, title={A}, crossref = {nowhere}}\n@Article x\n@book{b, title = {B\n@book{z, title={Z}}",
+       "A // B // Z",
+       "1: crossref \"nowhere\" names no entry\n"
+       "2: \"@Article\" is not followed by \"{\" or \"(\": it is read as text, not as an entry\n"
+       "3: the braces of this entry never balance: it ends before line 4, where the next entry begins\n"},
+      {"balanced files read without a word", "@book{a, title = {A}, note = \"x{\"}\n@book{b, title={B}}\n}\n", "A",
+       ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    const Read read = ReadWithWarnings(row.input);
+    EXPECT_EQ(read.titles, row.titles);
+    EXPECT_EQ(read.warnings, row.warnings);
+  }
+}
+
+// A file damaged all through: every entry is read, a thousand warnings are told and the rest
+// counted.
+TEST(BibTeXScanner, WarningsStopAtAThousand) {
+  std::string bib;
+  for (int i = 0; i < 1500; ++i) bib += "@book{k, title = {T" + std::to_string(i) + "}\n";
+  EntryList list;
+  const ReadResult result = ReadBibliography(bib, "damaged.bib", list);
+  EXPECT_EQ(list.Count(), 1500u);
+  EXPECT_EQ(U8(list[1499].GetOne(u"TI")), "T1499");
+  ASSERT_EQ(result.warnings.size(), 1001u);
+  EXPECT_EQ(result.warnings[999].line, 1000u);
+  EXPECT_EQ(result.warnings[1000], (ReadWarning{0, "500 more warnings are not shown"}));
+}
+
+// A macro used many times over: the value stops where the file's text times eight is spent.
+TEST(BibTeXScanner, MacroExpansionStaysWithinEightTimesTheFile) {
+  std::string bib = "@string{a = {" + std::string(100, 'x') + "}}\n@book{k, publisher = {Kept}, title = a";
+  for (int i = 0; i < 200; ++i) bib += " # a";
+  bib += "}\n@book{m, title = a}\n";
+  EntryList list;
+  const ReadResult result = ReadBibliography(bib, "many.bib", list);
+  ASSERT_EQ(list.Count(), 2u);
+  const TextView title = list[0].GetOne(u"TI");
+  EXPECT_EQ(title.size(), 8 * bib.size());
+  EXPECT_EQ(title.find_first_not_of(u'x'), TextView::npos);
+  EXPECT_EQ(U8(list[0].GetOne(u"PB")), "Kept");
+  EXPECT_EQ(U8(list[1].GetOne(u"TI")), "") << "no text is expanded past the bound";
+  ASSERT_EQ(result.warnings.size(), 1u);
+  EXPECT_EQ(result.warnings[0].line, 2u);
+  EXPECT_NE(result.warnings[0].message.find("8 times the file's size"), std::string::npos);
 }
 
 TEST(BibTeXScanner, RejectsBadUtf8AndKeepsNothing) {
@@ -158,8 +267,8 @@ TEST(BibTeXScanner, ReadsRealFiles) {
     const char* types;
   } rows[] = {
       {"xampl.bib", 36, "BOOK=8 CHAP=6 CONF=3 ELEC=3 GEN=6 JOUR=4 RPRT=2 THES=4"},
-      {"btxdoc.bib", 9, "BOOK=4 CHAP=1 ELEC=1 GEN=3"},
-      {"biblatex-examples.bib", 92, "BOOK=38 CHAP=8 CONF=2 ELEC=5 GEN=15 JOUR=20 RPRT=2 THES=2"},
+      {"btxdoc.bib", 10, "BOOK=4 CHAP=1 ELEC=1 GEN=4"},
+      {"biblatex-examples.bib", 90, "BOOK=38 CHAP=8 CONF=2 ELEC=5 GEN=13 JOUR=20 RPRT=2 THES=2"},
       {"serif.bib", 67, "JOUR=67"},
   };
   for (const auto& row : rows) {
@@ -215,6 +324,8 @@ TEST(BibTeXScanner, ParseBibEntrySplitsTypeAndFields) {
        "title=a \"b, c|year=1"},
       {"key comma is found without regard to braces", u"@misc{{a,b}, title = {T}}", true, u"misc",
        "b}, title=T"},
+      {"no key when an equals sign comes before the first comma", u"@misc{title = {T}, year = 1}", true, u"misc",
+       "title=T|year=1"},
       {"string definition without comma", u"@string{jss = {J}}", true, u"string", "jss=J"},
   };
   for (const auto& row : rows) {
@@ -226,6 +337,28 @@ TEST(BibTeXScanner, ParseBibEntrySplitsTypeAndFields) {
     EXPECT_EQ(U8(type), U8(row.type));
     EXPECT_EQ(DumpFields(fields), row.fields);
   }
+}
+
+// Names of one length and first letter, past the point where fields are found by hash.
+TEST(BibTeXScanner, FieldsKeepOneValuePerNameAmongMany) {
+  BibFields fields;
+  std::vector<Text> names;
+  for (int i = 0; i < 2000; ++i) names.push_back(FromUtf8("f" + std::to_string(10000 + i)));
+  for (const Text& name : names) fields.Set(name, u"{old}");
+  fields.Set(u"F10500", u"{new}");
+  fields.Set(u"f10000", u"{first}");
+  EXPECT_EQ(fields.Size(), 2000u);
+  EXPECT_EQ(U8(fields.NameAt(500)), "f10500");
+  EXPECT_EQ(U8(*fields.Get(u"f10500")), "new");
+  EXPECT_EQ(U8(*fields.Get(u"f10000")), "first");
+  EXPECT_EQ(U8(*fields.Get(u"f11999")), "old");
+  EXPECT_FALSE(fields.Get(u"f12000").has_value());
+  fields.Clear();
+  fields.Set(u"title", u"{T}");
+  fields.Set(u"Title", u"{U}");
+  EXPECT_EQ(fields.Size(), 1u);
+  EXPECT_EQ(U8(*fields.Get(u"title")), "U");
+  EXPECT_FALSE(fields.Get(u"f10500").has_value());
 }
 
 TEST(BibTeXScanner, FieldsKeepTheRawValue) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "reader_test_support.h"
 #include "support/rtf_support.h"
 #include "support/test_support.h"
 #include "text/error.h"
@@ -15,23 +16,10 @@
 namespace torvel {
 namespace {
 
+using test::Dump;
 using test::U8;
 
 const std::string kFiles = std::string(TORVEL_TEST_DATA_DIR) + "/files/";
-
-// One line per entry: every stored value as KEY=[raw value], in the order stored.
-std::string Dump(const EntryList& list) {
-  std::string out;
-  for (const auto& entry : list) {
-    std::string line;
-    entry.ForEachField([&](TextView key, TextView value) {
-      if (!line.empty()) line += ' ';
-      line += U8(key) + "=[" + U8(value) + "]";
-    });
-    out += line + "\n";
-  }
-  return out;
-}
 
 std::string Read(std::string_view bytes, EntryList& list) {
   const int n = ReadRIS(bytes, list);
@@ -83,6 +71,10 @@ TEST(RisReader, LineRules) {
       {"characters are UTF-16 code units", "TY  - JOUR\n\xF0\x9F\x98\x80  - x\n\xC3\xA9  - y\n",
        "TY=[JOUR] \xF0\x9F\x98\x80=[x \xC3\xA9  - y]\n"},
       {"no TY line at all", "\n\nAU  - Nobody\nsome text\nER  - \n", ""},
+      {"files joined keep their byte-order marks at line starts",
+       "\xEF\xBB\xBFTY  - JOUR\nER  - \n\xEF\xBB\xBFTY  - BOOK\r\n\xEF\xBB\xBFTI  - T\r\n\xEF\xBB\xBF\xEF\xBB\xBF" "AU  - x\n",
+       "TY=[JOUR] ER=[]\nTY=[BOOK] TI=[T \xEF\xBB\xBF" "AU  - x]\n"},
+      {"a mark inside a line stays", "TY  - JOUR\nTI  - a\xEF\xBB\xBF" "b\n", "TY=[JOUR] TI=[a\xEF\xBB\xBF" "b]\n"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.label);

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
+#include "text/error.h"
+
 #include "support/test_support.h"
 
 namespace torvel {
@@ -93,6 +98,65 @@ TEST(EntryList, ClearDestroysEverything) {
   EXPECT_TRUE(list.StoredText().empty());
   auto& e = list.Append();
   EXPECT_EQ(e.GetOne(u"TY"), u"");
+}
+
+// The store counts in 32 bits; a list made with small limits shows they are kept, not wrapped.
+TEST(EntryList, TextAndFieldLimitsAreErrorsNotWraps) {
+  const auto messageOf = [](const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const Error& e) {
+      return std::string(e.what()) + " " + e.Detail();
+    }
+    return std::string("no error");
+  };
+  const std::string tooMuchText = "The specified file is too long. Its entries need more than 16 characters of text.";
+  EntryList values(16, 100);
+  auto& v = values.Append();
+  v.AddField(u"TI", u"0123456789");  // 12 units with the key
+  EXPECT_EQ(messageOf([&] { v.AddField(u"AU", u"ab"); }), "no error");  // exactly full
+  EXPECT_EQ(messageOf([&] { v.AddField(u"X", u""); }), tooMuchText);
+
+  EntryList joins(16, 100);
+  auto& j = joins.Append();
+  j.AddField(u"TI", u"0123");
+  j.AddField(u"AU", u"");
+  // The value moves to the end of the store (4 units) before it grows by " 567" (4 units).
+  EXPECT_EQ(messageOf([&] { j.ExtendLastValue(u"TI", u"567"); }), "no error");
+  EXPECT_EQ(j.GetOne(u"TI"), u"0123 567");
+  EXPECT_EQ(messageOf([&] { j.ExtendLastValue(u"TI", u"x"); }), tooMuchText);
+  EXPECT_EQ(j.GetOne(u"TI"), u"0123 567");
+
+  EntryList fields(100, 3);
+  auto& f = fields.Append();
+  f.AddFieldAt(u"A", 0, 0);
+  f.AddFieldAt(u"B", 0, 0);
+  f.AddFieldAt(u"C", 0, 0);
+  EXPECT_EQ(messageOf([&] { f.AddFieldAt(u"D", 0, 0); }),
+            "The specified file is too long. Its entries need more than 3 fields.");
+
+  EntryList adopted(4, 3);
+  EXPECT_EQ(messageOf([&] { adopted.AdoptText(u"12345"); }),
+            "The specified file is too long. Its entries need more than 4 characters of text.");
+}
+
+TEST(EntryList, AppendListMovesEntriesInOrder) {
+  EntryList first, second;
+  first.Append().AddField(u"TI", u"One");
+  second.Append().AddField(u"TI", u"Two");
+  auto& third = second.Append();
+  third.AddField(u"TI", u"Three");
+  third.AddField(u"au", u"Roe");
+  first.AppendList(std::move(second));
+  EXPECT_EQ(second.Count(), 0u);
+  ASSERT_EQ(first.Count(), 3u);
+  EXPECT_EQ(first[0].GetOne(u"TI"), u"One");
+  EXPECT_EQ(first[1].GetOne(u"TI"), u"Two");
+  EXPECT_EQ(first[2].GetOne(u"TI"), u"Three");
+  EXPECT_EQ(first[2].GetOne(u"AU"), u"Roe");
+  first[1].AddField(u"PY", u"2024");  // an earlier entry still grows on its own
+  EXPECT_EQ(first[1].GetOne(u"PY"), u"2024");
+  EXPECT_EQ(first[2].GetOne(u"PY"), u"");
 }
 
 }  // namespace

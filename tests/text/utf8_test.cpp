@@ -74,6 +74,7 @@ TEST(Utf8, ThrowingFormCarriesTheUserMessage) {
     FAIL() << "no error";
   } catch (const Error& e) {
     EXPECT_EQ(std::string(e.what()), std::string(kDecodeErrorMessage));
+    EXPECT_EQ(e.Detail(), "Byte offset 3.");
   }
 }
 
@@ -82,6 +83,7 @@ TEST(Utf8, BlocksSplitAnywhereDecodeAsTheWhole) {
   const std::string samples[] = {
       "",
       "\xEF\xBB\xBF",
+      "\xEF\xBB\xBF" "caf\xE9!",  // the offset counts the mark's bytes
       "\xEF\xBB\xBFTY  - caf\xC3\xA9",
       "\xEF\xBB\xBF\xEF\xBB\xBF" "x",  // only the first mark is skipped
       "a\xE2\x82\xAC\xF0\x9F\x98\x80" "z\xC3\xBC",
@@ -90,16 +92,24 @@ TEST(Utf8, BlocksSplitAnywhereDecodeAsTheWhole) {
       "\x80" "abc",               // stray continuation byte
       "ok\xF0\x9F\x98\x80\x80",  // one continuation byte too many
   };
-  // Feeds the blocks in turn; whether all decoded, and what.
-  const auto decode = [](const std::vector<std::string_view>& blocks, Text& out) {
+  // Feeds the blocks in turn; whether all decoded, and what; where the first bad sequence
+  // starts, counted in the bytes of the whole.
+  std::uint64_t offset = 0;
+  const auto decode = [&offset](const std::vector<std::string_view>& blocks, Text& out) {
     Utf8Decoder decoder(out);
-    for (const std::string_view block : blocks)
-      if (!decoder.Feed(block)) return false;
-    return decoder.Finish();
+    for (const std::string_view block : blocks) {
+      if (!decoder.Feed(block)) {
+        offset = decoder.ErrorOffset();
+        return false;
+      }
+    }
+    offset = decoder.ErrorOffset();
+    return decoder.Finish() || (offset = decoder.ErrorOffset(), false);
   };
   for (const std::string& bytes : samples) {
     Text whole;
-    const bool ok = DecodeUtf8(bytes, whole);
+    std::size_t wholeOffset = 0;
+    const bool ok = DecodeUtf8(bytes, whole, &wholeOffset);
     const std::string_view all(bytes);
     std::vector<std::vector<std::string_view>> splits;
     for (std::size_t at = 0; at <= all.size(); ++at) splits.push_back({all.substr(0, at), all.substr(at)});
@@ -111,6 +121,8 @@ TEST(Utf8, BlocksSplitAnywhereDecodeAsTheWhole) {
       EXPECT_EQ(decode(splits[k], out), ok);
       if (ok) {
         EXPECT_EQ(out, u"<" + whole);
+      } else {
+        EXPECT_EQ(offset, wholeOffset);
       }
     }
   }

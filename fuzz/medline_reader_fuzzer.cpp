@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: MIT
+// Fuzzes ReadMedline. Beyond not crashing: it fails only on ill-formed UTF-8, with the
+// decoding message and an empty list; otherwise it makes one entry per "PMID-" tag line
+// (counted here from the line rules), each opening with TY, tags trimmed and upper-cased, no
+// value holding a line end or blank, and the lookups agree with the stored values.
+
+#include <cstdint>
+#include <string_view>
+
+#include "fuzz_checks.h"
+#include "readers/medline_reader.h"
+
+namespace {
+
+// "PMID-" at the start of a line, then a blank or the line's end; lines end at CR LF, LF or CR.
+std::size_t CountRecordLines(std::string_view text) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  std::size_t count = 0;
+  torvel::fuzz::ForEachLine(text, [&](std::string_view line) {
+    if (line.starts_with("PMID-") && (line.size() == 5 || line[5] == ' ')) ++count;
+  });
+  return count;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace torvel;
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  EntryList list;
+  if (!fuzz::ReadChecked(bytes, list, [](std::string_view b, EntryList& l) { return ReadMedline(b, l); })) return 0;
+  fuzz::Check(list.Count() == CountRecordLines(bytes), "not one entry per PMID line");
+  fuzz::CheckEntries(list, [](TextView, TextView value) {
+    fuzz::Check(value.find_first_of(u"\r\n") == TextView::npos, "line end inside a value");
+    fuzz::Check(!TrimView(value).empty(), "blank value");
+  });
+  return 0;
+}

@@ -1,0 +1,563 @@
+// SPDX-License-Identifier: MIT
+#include "readers/endnote_xml_reader.h"
+
+#include <pugixml.hpp>
+#include <simdjson.h>
+#include <unicode/ucnv.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "readers/reader_support.h"
+#include "text/error.h"
+#include "text/utf8.h"
+
+namespace torvel {
+
+namespace {
+
+constexpr std::size_t kNone = std::string_view::npos;
+
+// ---- Encodings -------------------------------------------------------------------------
+
+bool SameAscii(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return (x >= 'a' && x <= 'z' ? x - 32 : x) == (y >= 'a' && y <= 'z' ? y - 32 : y);
+         });
+}
+
+// The encoding that the XML declaration at the start of `bytes` names, or empty.
+std::string_view DeclaredEncoding(std::string_view bytes) {
+  if (!bytes.starts_with("<?xml")) return {};
+  const std::string_view decl = bytes.substr(0, bytes.find("?>"));
+  std::size_t at = decl.find("encoding");
+  if (at == kNone) return {};
+  at += 8;
+  while (at < decl.size() && (decl[at] == ' ' || decl[at] == '\t' || decl[at] == '\r' || decl[at] == '\n' || decl[at] == '='))
+    ++at;
+  if (at >= decl.size() || (decl[at] != '"' && decl[at] != '\'')) return {};
+  const std::size_t close = decl.find(decl[at], at + 1);
+  return close == kNone ? std::string_view() : decl.substr(at + 1, close - at - 1);
+}
+
+// XML's shape of an encoding name: a letter, then letters, digits, ".", "_" and "-".
+bool IsEncodingName(std::string_view s) {
+  const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  if (s.empty() || s.size() > 64 || !letter(s[0])) return false;
+  return std::all_of(s.begin(), s.end(), [&](char c) {
+    return letter(c) || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
+  });
+}
+
+struct ConverterCloser {
+  void operator()(UConverter* c) const { ucnv_close(c); }
+};
+
+// `bytes` in `encoding` as UTF-8, read strictly through ICU.
+std::string ConvertToUtf8(std::string_view bytes, const std::string& encoding, std::string_view name) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<UConverter, ConverterCloser> converter(ucnv_open(encoding.c_str(), &status));
+  if (U_FAILURE(status))
+    detail::ThrowSyntaxError("XML", name, "its declaration names the encoding \"" + encoding + "\", which is not known", {});
+  ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+  // Never more code units than bytes, whatever the encoding.
+  std::u16string text(bytes.size() + 1, u'\0');
+  const int32_t n = ucnv_toUChars(converter.get(), text.data(), static_cast<int32_t>(text.size()), bytes.data(),
+                                  static_cast<int32_t>(bytes.size()), &status);
+  if (U_FAILURE(status)) throw Error(std::string(kDecodeErrorMessage));
+  text.resize(static_cast<std::size_t>(n));
+  if (!text.empty() && text.front() == u'\xFEFF') text.erase(0, 1);
+  return ToUtf8(text);
+}
+
+// The text as UTF-8: as it is when it is UTF-8 (checked strictly), else converted.
+std::string_view Utf8Text(std::string_view bytes, std::string& converted, std::string_view name) {
+  std::string encoding;
+  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+    encoding = "UTF-16";
+  } else if (bytes.starts_with(std::string_view("<\0?\0", 4))) {
+    encoding = "UTF-16LE";
+  } else if (bytes.starts_with(std::string_view("\0<\0?", 4))) {
+    encoding = "UTF-16BE";
+  } else {
+    const std::string_view declared = DeclaredEncoding(bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes);
+    if (declared.empty() || SameAscii(declared, "UTF-8") || SameAscii(declared, "UTF8")) return detail::CheckedUtf8(bytes);
+    if (!IsEncodingName(declared)) detail::ThrowSyntaxError("XML", name, "the declared encoding is malformed", {});
+    encoding = declared;
+  }
+  converted = ConvertToUtf8(bytes, encoding, name);
+  return converted;
+}
+
+// ---- Mapping -----------------------------------------------------------------------------
+
+struct RefType {
+  std::string_view name;
+  int number;
+  std::u16string_view ris;
+};
+constexpr RefType kRefTypes[] = {
+    {"Journal Article", 17, u"JOUR"},        {"Book", 6, u"BOOK"},
+    {"Book Section", 5, u"CHAP"},            {"Edited Book", 28, u"BOOK"},
+    {"Conference Proceedings", 10, u"CONF"}, {"Conference Paper", 47, u"CONF"},
+    {"Thesis", 32, u"THES"},                 {"Report", 27, u"RPRT"},
+    {"Newspaper Article", 23, u"NEWS"},      {"Web Page", 12, u"ELEC"},
+    // EndNote's own RIS export writes EJOUR: a journal when it names one.
+    {"Electronic Article", 43, u"EJOUR"},    {"Magazine Article", 19, u"MGZN"},
+    {"Generic", 13, u"GEN"},                 {"Government Document", 46, u"GOVDOC"},
+    {"Electronic Book", 44, u"EBOOK"},
+};
+constexpr int kEditedBook = 28;
+
+// Elements the mapping reads.
+enum Element : std::uint8_t {
+  kOther, kRecord, kRefType, kContributors, kAuthors, kSecondaryAuthors, kAuthor, kTitles, kTitle,
+  kSecondaryTitle, kPeriodical, kFullTitle, kDates, kYear, kPubDates, kDate, kUrls, kRelatedUrls, kUrl,
+  kPages, kVolume, kNumber, kEdition, kNumVols, kPublisher, kPubLocation, kWorkType, kIsbn, kDoi,
+  kAbstract, kAccessDate,
+};
+struct ElementName {
+  std::string_view name;
+  Element element;
+};
+constexpr ElementName kElements[] = {
+    {"record", kRecord},
+    {"ref-type", kRefType},
+    {"contributors", kContributors},
+    {"authors", kAuthors},
+    {"secondary-authors", kSecondaryAuthors},
+    {"author", kAuthor},
+    {"titles", kTitles},
+    {"title", kTitle},
+    {"secondary-title", kSecondaryTitle},
+    {"periodical", kPeriodical},
+    {"full-title", kFullTitle},
+    {"dates", kDates},
+    {"year", kYear},
+    {"pub-dates", kPubDates},
+    {"date", kDate},
+    {"urls", kUrls},
+    {"related-urls", kRelatedUrls},
+    {"url", kUrl},
+    {"pages", kPages},
+    {"volume", kVolume},
+    {"number", kNumber},
+    {"edition", kEdition},
+    {"num-vols", kNumVols},
+    {"publisher", kPublisher},
+    {"pub-location", kPubLocation},
+    {"work-type", kWorkType},
+    {"isbn", kIsbn},
+    {"electronic-resource-num", kDoi},
+    {"abstract", kAbstract},
+    {"access-date", kAccessDate},
+};
+
+Element ElementOf(const char* name) {
+  const std::string_view n(name);
+  for (const auto& e : kElements)
+    if (e.name == n) return e.element;
+  return kOther;
+}
+
+constexpr std::size_t kElementCount = kAccessDate + 1;
+
+struct Span {
+  std::size_t at = 0, length = 0;
+};
+
+// ---- Reading -------------------------------------------------------------------------------
+
+// One piece of markup: a tag, comment, processing instruction, CDATA section or declaration.
+struct Markup {
+  enum Kind { kStartTag, kEndTag, kEmptyTag, kOtherMarkup } kind;
+  std::size_t end;  ///< just past it; kNone when the text ends inside it
+  std::string_view name;
+};
+
+class EndNoteXmlReader {
+ public:
+  EndNoteXmlReader(std::string_view text, std::string_view name, EntryList& list, std::vector<ReadWarning>* warnings)
+      : text_(text), name_(name), list_(list), warnings_(warnings), lines_(text) {}
+
+  // Records are parsed one at a time, so that the document tree never holds more than one;
+  // what lies around them is checked as a document of its own.
+  void Read() {
+    std::size_t pos = 0, depth = 0, kept = 0;
+    bool hasRoot = false;
+    std::string_view rootName;
+    for (;;) {
+      const std::size_t lt = Find('<', pos);
+      if (depth == 0) CheckOutsideText(pos, lt);
+      if (lt == kNone) break;
+      const Markup m = ReadMarkup(lt);
+      if (m.end == kNone) {
+        // The skeleton's parse words where it ends.
+        pos = text_.size();
+        break;
+      }
+      if (m.kind == Markup::kStartTag || m.kind == Markup::kEmptyTag) {
+        if (depth == 0 && hasRoot) Fail("there is a second top element", lt);
+        if (depth == 0) {
+          hasRoot = true;
+          rootName = m.name;
+        }
+      } else if (m.kind == Markup::kEndTag && depth == 0) {
+        Fail("an end tag has no start tag", lt);
+      }
+      if (m.kind == Markup::kStartTag && m.name == "record") {
+        AddSkeleton(kept, lt);
+        pos = kept = ReadRecord(lt, m.end);
+        continue;
+      }
+      if (m.kind == Markup::kStartTag) ++depth;
+      if (m.kind == Markup::kEndTag) --depth;
+      pos = m.end;
+    }
+    AddSkeleton(kept, text_.size());
+    CheckSkeleton();
+    if (hasRoot && rootName != "xml" && warnings_ != nullptr)
+      warnings_->push_back({1, "the top element is <" + std::string(rootName) + ">, not <xml>: not an EndNote export"});
+  }
+
+ private:
+  std::size_t Find(char c, std::size_t pos) const {
+    if (pos >= text_.size()) return kNone;
+    const void* hit = std::memchr(text_.data() + pos, c, text_.size() - pos);
+    return hit == nullptr ? kNone : static_cast<std::size_t>(static_cast<const char*>(hit) - text_.data());
+  }
+
+  void CheckOutsideText(std::size_t from, std::size_t to) {
+    const std::string_view between = text_.substr(from, to == kNone ? kNone : to - from);
+    for (std::size_t i = 0; i < between.size(); ++i)
+      if (static_cast<unsigned char>(between[i]) > 32) Fail("there is text outside the top element", from + i);
+  }
+
+  Markup ReadMarkup(std::size_t lt) const {
+    const std::string_view at = text_.substr(lt);
+    const auto past = [&](std::string_view close, std::size_t from) {
+      const std::size_t end = text_.find(close, from);
+      return end == kNone ? kNone : end + close.size();
+    };
+    if (at.starts_with("<!--")) return {Markup::kOtherMarkup, past("-->", lt + 4), {}};
+    if (at.starts_with("<![CDATA[")) return {Markup::kOtherMarkup, past("]]>", lt + 9), {}};
+    if (at.starts_with("<?")) return {Markup::kOtherMarkup, past("?>", lt + 2), {}};
+    if (at.starts_with("<!")) return {Markup::kOtherMarkup, DeclarationEnd(lt), {}};
+    if (at.starts_with("</")) return {Markup::kEndTag, past(">", lt + 2), NameAt(lt + 2)};
+    const std::size_t end = TagEnd(lt);
+    const bool empty = end != kNone && text_[end - 2] == '/';
+    return {empty ? Markup::kEmptyTag : Markup::kStartTag, end, NameAt(lt + 1)};
+  }
+
+  std::string_view NameAt(std::size_t at) const {
+    std::size_t end = at;
+    while (end < text_.size() && static_cast<unsigned char>(text_[end]) > 32 && text_[end] != '>' && text_[end] != '/')
+      ++end;
+    return text_.substr(at, end - at);
+  }
+
+  // Past the ">" of a start tag; a ">" inside a quoted attribute value does not end it.
+  std::size_t TagEnd(std::size_t lt) const {
+    std::size_t pos = lt + 1;
+    for (;;) {
+      const std::size_t gt = Find('>', pos);
+      if (gt == kNone) return kNone;
+      const std::string_view tag = text_.substr(pos, gt - pos);
+      const std::size_t quote = tag.find_first_of("\"'");
+      if (quote == kNone) return gt + 1;
+      const std::size_t close = Find(tag[quote], pos + quote + 1);
+      if (close == kNone) return kNone;
+      pos = close + 1;
+    }
+  }
+
+  // Past a <!DOCTYPE ...> declaration, whose internal subset may hold quotes, comments and ">".
+  std::size_t DeclarationEnd(std::size_t lt) const {
+    int brackets = 0;
+    for (std::size_t i = lt + 2; i < text_.size(); ++i) {
+      const char c = text_[i];
+      if (c == '"' || c == '\'') {
+        i = Find(c, i + 1);
+        if (i == kNone) return kNone;
+      } else if (c == '<' && text_.substr(i).starts_with("<!--")) {
+        i = text_.find("-->", i + 4);
+        if (i == kNone) return kNone;
+        i += 2;
+      } else if (c == '[') {
+        ++brackets;
+      } else if (c == ']') {
+        --brackets;
+      } else if (c == '>' && brackets <= 0) {
+        return i + 1;
+      }
+    }
+    return kNone;
+  }
+
+  // Past the end tag that closes the element whose start tag ends at `from`; kNone when the
+  // text ends first.
+  std::size_t ElementEnd(std::size_t from) const {
+    std::size_t depth = 1, pos = from;
+    while (depth > 0) {
+      const std::size_t lt = Find('<', pos);
+      if (lt == kNone) return kNone;
+      const Markup m = ReadMarkup(lt);
+      if (m.end == kNone) return kNone;
+      if (m.kind == Markup::kStartTag) ++depth;
+      if (m.kind == Markup::kEndTag) --depth;
+      pos = m.end;
+    }
+    return pos;
+  }
+
+  void AddSkeleton(std::size_t from, std::size_t to) {
+    if (to <= from) return;
+    pieces_.push_back({skeleton_.size(), from});
+    skeleton_.append(text_.substr(from, to - from));
+  }
+
+  // The markup around the records, checked by the XML parser.
+  void CheckSkeleton() {
+    const pugi::xml_parse_result result =
+        doc_.load_buffer(skeleton_.data(), skeleton_.size(), pugi::parse_default, pugi::encoding_utf8);
+    if (result) return;
+    const auto offset = static_cast<std::size_t>(result.offset);
+    const auto piece = std::upper_bound(pieces_.begin(), pieces_.end(), offset,
+                                        [](std::size_t o, const Piece& p) { return o < p.skeletonAt; });
+    const std::size_t at = piece == pieces_.begin() ? offset : (piece - 1)->textAt + offset - (piece - 1)->skeletonAt;
+    FailParse(result, offset + 1 >= skeleton_.size() ? text_.size() : at);
+  }
+
+  // A failure of the XML parser at `offset` of the text; at its end the text was cut short.
+  [[noreturn]] void FailParse(const pugi::xml_parse_result& result, std::size_t offset) {
+    const bool atEnd = offset + 1 >= text_.size();
+    Fail(ReasonOf(result, atEnd), atEnd ? text_.size() : offset);
+  }
+
+  static std::string ReasonOf(const pugi::xml_parse_result& result, bool atEnd) {
+    switch (result.status) {
+      case pugi::status_bad_pi: return "a processing instruction is malformed or not closed";
+      case pugi::status_bad_comment: return "a comment is malformed or not closed";
+      case pugi::status_bad_cdata: return "a CDATA section is malformed or not closed";
+      case pugi::status_bad_doctype: return "the document type declaration is malformed";
+      case pugi::status_bad_pcdata: return "text is malformed";
+      case pugi::status_bad_start_element: return "a start tag is malformed or not closed";
+      case pugi::status_bad_attribute: return "an attribute is malformed";
+      case pugi::status_bad_end_element: return "an end tag is malformed";
+      case pugi::status_end_element_mismatch:
+        return atEnd ? "the text ends before the elements are closed" : "an end tag does not match its start tag";
+      case pugi::status_no_document_element: return "there is no element";
+      case pugi::status_out_of_memory: return "the file is too large to read";
+      default: return "a tag is malformed";
+    }
+  }
+
+  // Reads the record whose start tag spans `begin` to `contentAt`; returns where it ends. The
+  // first "</record>" after it is tried first: when the parser takes the text up to there as
+  // one element, that is the record, since a "</record>" inside a comment, a CDATA section,
+  // an attribute or a nested record would leave something open. Else the markup is followed
+  // to the end tag that closes the record.
+  std::size_t ReadRecord(std::size_t begin, std::size_t contentAt) {
+    constexpr std::string_view kEndTag = "</record>";
+    std::size_t end = text_.find(kEndTag, contentAt);
+    if (end == kNone || !Parse(begin, end + kEndTag.size())) {
+      end = ElementEnd(contentAt);
+      const pugi::xml_parse_result result = Parse(begin, end == kNone ? text_.size() : end);
+      if (!result) FailParse(result, begin + static_cast<std::size_t>(result.offset));
+      if (end == kNone) Fail("the text ends inside a <record>", text_.size());
+    } else {
+      end += kEndTag.size();
+    }
+    Map(begin);
+    return end;
+  }
+
+  pugi::xml_parse_result Parse(std::size_t begin, std::size_t end) {
+    return doc_.load_buffer(text_.data() + begin, end - begin, pugi::parse_default | pugi::parse_ws_pcdata_single,
+                            pugi::encoding_utf8);
+  }
+
+  void Map(std::size_t begin) {
+    recordAt_ = begin;
+    texts_.clear();
+    for (auto& s : single_) s = {};
+    authors_.clear();
+    editors_.clear();
+    urls_.clear();
+    typeName_ = {};
+    typeNumber_ = 0;
+    for (const pugi::xml_node child : doc_.first_child().children()) Collect(child);
+    // A character reference may name no character (&#xD800;), which the parser lets through.
+    if (!simdjson::validate_utf8(texts_.data(), texts_.size()))
+      Fail("a character reference names no character", begin);
+    Build();
+  }
+
+  void Collect(const pugi::xml_node node) {
+    if (node.type() != pugi::node_element) return;
+    const Element element = ElementOf(node.name());
+    switch (element) {
+      case kRefType:
+        typeName_ = node.attribute("name").value();
+        typeNumber_ = node.text().as_int();
+        return;
+      case kContributors:
+      case kTitles:
+      case kPeriodical:
+      case kDates:
+      case kPubDates:
+      case kUrls:
+      case kRelatedUrls:
+        CollectChildren(node);
+        return;
+      case kAuthors:
+      case kSecondaryAuthors:
+        for (const pugi::xml_node child : node.children()) {
+          if (child.type() == pugi::node_element && ElementOf(child.name()) == kAuthor) {
+            (element == kAuthors ? authors_ : editors_).push_back(TextOf(child));
+          } else {
+            WarnIfText(child, node);
+          }
+        }
+        return;
+      case kUrl:
+        urls_.push_back(TextOf(node));
+        return;
+      case kRecord:
+        Warn(node, "a <record> inside a <record>: left out");
+        return;
+      case kOther:
+      case kAuthor:
+        return;
+      default:
+        // The first of a field that comes twice.
+        if (single_[element].length == 0) single_[element] = TextOf(node);
+    }
+  }
+
+  void CollectChildren(const pugi::xml_node node) {
+    for (const pugi::xml_node child : node.children()) {
+      if (child.type() == pugi::node_element) {
+        Collect(child);
+      } else {
+        WarnIfText(child, node);
+      }
+    }
+  }
+
+  void WarnIfText(const pugi::xml_node child, const pugi::xml_node parent) {
+    if ((child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) && !detail::IsBlank(child.value()))
+      Warn(child, "text directly in <" + std::string(parent.name()) + ">: left out");
+  }
+
+  // All the text inside `node`, its <style> runs joined.
+  Span TextOf(const pugi::xml_node node) {
+    const std::size_t at = texts_.size();
+    AppendText(node);
+    return {at, texts_.size() - at};
+  }
+  void AppendText(const pugi::xml_node node) {
+    for (const pugi::xml_node child : node.children()) {
+      if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
+        texts_.append(child.value());
+      } else if (child.type() == pugi::node_element) {
+        AppendText(child);
+      }
+    }
+  }
+
+  std::string_view Text(Span s) const { return std::string_view(texts_).substr(s.at, s.length); }
+  std::string_view Field(Element e) const { return Text(single_[e]); }
+
+  // By the type's name, else by its number: EndNote writes both.
+  std::u16string_view RisType() const {
+    std::string_view name = typeName_;
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    for (const auto& t : kRefTypes)
+      if (SameAscii(t.name, name)) return t.ris;
+    for (const auto& t : kRefTypes)
+      if (t.number == typeNumber_) return t.ris;
+    return u"GEN";
+  }
+
+  void Build() {
+    TRisEntry& entry = list_.Append();
+    const std::u16string_view type = RisType();
+    entry.AddField(u"TY", type);
+    // An edited book's <authors> are its editors.
+    const bool edited = type == u"BOOK" && (typeNumber_ == kEditedBook || SameAscii(typeName_, "Edited Book"));
+    for (const Span& a : authors_) writer_.Add(entry, edited ? u"A2" : u"AU", Text(a));
+    for (const Span& e : editors_) writer_.Add(entry, u"A2", Text(e));
+    writer_.Add(entry, u"TI", Field(kTitle));
+    const std::string_view container =
+        detail::IsBlank(Field(kSecondaryTitle)) ? Field(kFullTitle) : Field(kSecondaryTitle);
+    const bool journal = type == u"JOUR" || type == u"MGZN" || type == u"EJOUR";
+    writer_.Add(entry, journal ? u"JO" : type == u"CONF" ? u"C3" : u"T2", container);
+    writer_.Add(entry, u"VL", Field(kVolume));
+    writer_.Add(entry, u"IS", Field(kNumber));
+    writer_.AddPages(entry, Field(kPages));
+    writer_.Add(entry, u"NV", Field(kNumVols));
+    writer_.Add(entry, type == u"NEWS" ? u"ED" : u"ET", Field(kEdition));
+    // The year stands alone; the publication date may add month and day ("May 12").
+    detail::DateParts date = detail::ParseLooseDate(Field(kDate));
+    if (date.year == 0) date.year = detail::ParseLooseDate(Field(kYear)).year;
+    writer_.AddDate(entry, u"Y1", date, Field(kYear));
+    writer_.Add(entry, u"PB", Field(kPublisher));
+    writer_.Add(entry, u"CY", Field(kPubLocation));
+    if (type == u"THES") writer_.Add(entry, u"M3", Field(kWorkType));
+    for (const Span& u : urls_) writer_.Add(entry, u"UR", Text(u));
+    writer_.AddDate(entry, u"Y2", detail::ParseLooseDate(Field(kAccessDate)), Field(kAccessDate));
+    writer_.Add(entry, u"DO", Field(kDoi));
+    writer_.Add(entry, u"SN", Field(kIsbn));
+    writer_.Add(entry, u"AB", Field(kAbstract));
+  }
+
+  void Warn(const pugi::xml_node node, std::string message) {
+    if (warnings_ == nullptr) return;
+    const std::ptrdiff_t offset = node.offset_debug();
+    warnings_->push_back({lines_.LineOf(recordAt_ + static_cast<std::size_t>(std::max<std::ptrdiff_t>(offset, 0))),
+                          std::move(message)});
+  }
+
+  [[noreturn]] void Fail(std::string_view reason, std::size_t offset) {
+    list_.Clear();
+    detail::ThrowSyntaxError("XML", name_, reason, detail::PositionOf(text_, offset));
+  }
+
+  struct Piece {
+    std::size_t skeletonAt, textAt;
+  };
+
+  std::string_view text_, name_;
+  EntryList& list_;
+  std::vector<ReadWarning>* warnings_;
+  detail::LineCounter lines_;
+  pugi::xml_document doc_;
+  std::string skeleton_;
+  std::vector<Piece> pieces_;
+  // The record being read.
+  std::size_t recordAt_ = 0;
+  std::string texts_;
+  std::array<Span, kElementCount> single_{};
+  std::vector<Span> authors_, editors_, urls_;
+  std::string_view typeName_;
+  int typeNumber_ = 0;
+  detail::FieldWriter writer_;
+};
+
+}  // namespace
+
+int ReadEndNoteXml(std::string_view bytes, std::string_view name, EntryList& list, std::vector<ReadWarning>* warnings) {
+  list.Clear();
+  std::string converted;
+  const std::string_view text = Utf8Text(bytes, converted, name);
+  if (detail::IsBlank(text)) return 0;
+  detail::ReserveStore(list, text.size());
+  EndNoteXmlReader(text, name, list, warnings).Read();
+  return static_cast<int>(list.Count());
+}
+
+}  // namespace torvel
