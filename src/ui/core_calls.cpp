@@ -3,12 +3,14 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QStringList>
 
 #include "format/format_entry.h"
 #include "format/today.h"
+#include "readers/bibtex_encoding.h"
 #include "richtext/rich_sink.h"
 #include "text/error.h"
 #include "text/utf8.h"
@@ -18,6 +20,9 @@ namespace torvel::ui {
 
 namespace {
 
+// As much of a file as its encoding declaration is looked for in.
+constexpr qint64 kDeclarationBytes = 4096;
+
 Today TodayFromClock() {
   const QDate now = QDate::currentDate();
   return {now.year(), now.month(), now.day(),
@@ -26,6 +31,14 @@ Today TodayFromClock() {
 
 QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The code page the file at `path` declares in its header, or empty.
+std::string DeclaredEncodingOf(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray start = file.read(kDeclarationBytes);
+  return DeclaredEncoding(std::string_view(start.data(), static_cast<std::size_t>(start.size())));
 }
 
 // References go into the view's document as each paragraph ends: no RichDocument of the
@@ -54,12 +67,15 @@ ReadResult ReadBibliographyFile(const QString& path, std::optional<InputKind> ki
 
 QString ReadErrorDetail(const std::exception& error, const QString& path) {
   const auto* own = dynamic_cast<const Error*>(&error);
-  if (own != nullptr && !own->Detail().empty()) return FromUtf8(own->Detail());
-  if (std::string_view(error.what()) == kDecodeErrorMessage) {
-    return QStringLiteral("%1 is not UTF-8 text.")
-        .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+  const QString detail = own != nullptr ? FromUtf8(own->Detail()) : QString();
+  // The decoding message names no encoding: a file read as UTF-8 is told that it is not
+  // UTF-8 text; one read from the code page it declares is not.
+  if (std::string_view(error.what()) != kDecodeErrorMessage || !DeclaredEncodingOf(path).empty()) {
+    return detail;
   }
-  return {};
+  if (!detail.isEmpty()) return detail + QStringLiteral(" It is not UTF-8 text.");
+  return QStringLiteral("%1 is not UTF-8 text.")
+      .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
 }
 
 QString NoRecordsText(InputKind kind) { return FromUtf8(NoRecordsMessage(kind)); }

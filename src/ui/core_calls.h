@@ -21,8 +21,9 @@ namespace torvel::ui {
 ReadResult ReadBibliographyFile(const QString& path, std::optional<InputKind> kind,
                                 EntryList& list);
 
-/// The line under the message of `error`, a failed read of `path`: the core's detail, else
-/// for a file that is not UTF-8 one that names it; empty when there is nothing more to say.
+/// The line under the message of `error`, a failed read of `path`: the core's detail (which
+/// file, where in it), saying too that a file read as UTF-8 is not UTF-8 text, and naming the
+/// file when the core did not; empty when there is nothing more to say.
 QString ReadErrorDetail(const std::exception& error, const QString& path);
 
 /// What the window tells when a file of `kind` holds no records.

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <stdexcept>
 #include <string>
@@ -36,32 +38,44 @@ TEST(CoreCalls, WarningsTextHasOneLineForEachWarning) {
   }
 }
 
-TEST(CoreCalls, ReadErrorDetailPrefersTheCoresAndNamesAFileThatIsNotUtf8) {
+TEST(CoreCalls, ReadErrorDetailAddsThatAFileReadAsUtf8IsNotUtf8) {
   const std::string decode(kDecodeErrorMessage);
-  const QString path = QStringLiteral("refs.ris");
-  const QString absolute = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const auto write = [&dir](const char* name, const QByteArray& bytes) {
+    QFile file(dir.filePath(QLatin1String(name)));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return file.fileName();
+  };
+  const QString plain = write("refs.ris", "TY  - JOUR\n\xff\n");
+  const QString declared = write("refs.bib", "% Encoding: Shift_JIS\n\n@book{k, title = {\xfd}}\n");
+  const QString shown = QDir::toNativeSeparators(QFileInfo(plain).absoluteFilePath());
   struct Row {
     const char* label;
     std::exception_ptr error;
+    QString path;
     QString expected;
   };
   const Row rows[] = {
-      {"not UTF-8, no detail", std::make_exception_ptr(Error(decode)),
-       absolute + QStringLiteral(" is not UTF-8 text.")},
-      {"not UTF-8, the core's detail", std::make_exception_ptr(Error(decode, "refs.ris: byte 7")),
-       QStringLiteral("refs.ris: byte 7")},
-      {"other error with detail", std::make_exception_ptr(Error("Cannot open", "refs.ris")),
-       QStringLiteral("refs.ris")},
-      {"other error", std::make_exception_ptr(Error("Cannot open")), QString()},
-      {"not ours", std::make_exception_ptr(std::runtime_error(decode)),
-       absolute + QStringLiteral(" is not UTF-8 text.")},
+      {"not UTF-8, no detail", std::make_exception_ptr(Error(decode)), plain,
+       shown + QStringLiteral(" is not UTF-8 text.")},
+      {"not UTF-8, the core's detail", std::make_exception_ptr(Error(decode, "At byte 7.")),
+       plain, QStringLiteral("At byte 7. It is not UTF-8 text.")},
+      {"not in the code page it declares", std::make_exception_ptr(Error(decode, "At byte 7.")),
+       declared, QStringLiteral("At byte 7.")},
+      {"other error with detail", std::make_exception_ptr(Error("Cannot open", "In refs.")),
+       plain, QStringLiteral("In refs.")},
+      {"other error", std::make_exception_ptr(Error("Cannot open")), plain, QString()},
+      {"not ours", std::make_exception_ptr(std::runtime_error(decode)), plain,
+       shown + QStringLiteral(" is not UTF-8 text.")},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
     try {
       std::rethrow_exception(row.error);
     } catch (const std::exception& e) {
-      EXPECT_EQ(ReadErrorDetail(e, path), row.expected);
+      EXPECT_EQ(ReadErrorDetail(e, row.path), row.expected);
     }
   }
 }

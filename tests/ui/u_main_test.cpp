@@ -296,12 +296,18 @@ TEST_F(WindowTest, UnreadableAndUndecodableFilesReachTheErrorReport) {
     QString path;
     bool bibtex;
     QString messageStart;
-    bool notUtf8;  // the message is exactly the decoding one, its detail names the file
+    // The message is exactly the decoding one, its detail names the file and says whether
+    // it is read as UTF-8.
+    bool undecodable;
+    bool utf8;
   };
   const Row rows[] = {
-      {"missing RIS file", Fixture("missing.ris"), false, QStringLiteral("Cannot open file \""), false},
-      {"invalid UTF-8 in RIS", Fixture("bad_utf8.ris"), false, decodeError, true},
-      {"invalid UTF-8 in BibTeX", Fixture("bad_utf8.bib"), true, decodeError, true},
+      {"missing RIS file", Fixture("missing.ris"), false, QStringLiteral("Cannot open file \""),
+       false, false},
+      {"invalid UTF-8 in RIS", Fixture("bad_utf8.ris"), false, decodeError, true, true},
+      {"invalid UTF-8 in BibTeX", Fixture("bad_utf8.bib"), true, decodeError, true, true},
+      {"BibTeX in the code page it declares, with bytes it lacks", Fixture("bad_shift_jis.bib"),
+       true, decodeError, true, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
@@ -315,10 +321,11 @@ TEST_F(WindowTest, UnreadableAndUndecodableFilesReachTheErrorReport) {
     EXPECT_EQ(m.title, kAppTitleText);
     EXPECT_EQ(m.buttons, QMessageBox::Ok);
     EXPECT_TRUE(m.text.startsWith(row.messageStart)) << m.text.toStdString();
-    if (row.notUtf8) {
+    if (row.undecodable) {
       EXPECT_EQ(m.text, decodeError);
       EXPECT_TRUE(m.detail.contains(QFileInfo(row.path).fileName())) << m.detail.toStdString();
-      EXPECT_TRUE(m.detail.contains(QStringLiteral("UTF-8"))) << m.detail.toStdString();
+      EXPECT_EQ(m.detail.contains(QStringLiteral("not UTF-8 text")), row.utf8)
+          << m.detail.toStdString();
     }
     EXPECT_EQ(window->Entries().Count(), 0u);
     EXPECT_EQ(ViewParagraphs(), before);
