@@ -21,7 +21,6 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTextEdit>
 
 #include <algorithm>
 #include <csignal>
