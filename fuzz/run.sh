@@ -4,7 +4,8 @@
 # fields only blow up past the default few KiB), 10 s per input, 2 GB of memory.
 #
 # Usage: fuzz/run.sh TARGET SECONDS [SEED_DIR...]
-#   TARGET   utf8_fuzzer, ris_reader_fuzzer, bibtex_reader_fuzzer, rtf_reader_fuzzer or pipeline_fuzzer
+#   TARGET   utf8_fuzzer, ris_reader_fuzzer, bibtex_reader_fuzzer, csl_json_reader_fuzzer,
+#            medline_reader_fuzzer, endnote_xml_reader_fuzzer, rtf_reader_fuzzer or pipeline_fuzzer
 #   SECONDS  how long to fuzz (-max_total_time)
 #   SEED_DIR further starting inputs, read only: real files kept outside the repository
 # New inputs go to build/fuzz/corpus-run/TARGET; crashes, slow and greedy inputs to
@@ -20,10 +21,9 @@ binary=$build/fuzz/$target
 [ -x "$binary" ] || { echo "run.sh: no $binary; build the fuzz preset first" >&2; exit 1; }
 
 case $target in
-  ris_reader_fuzzer) dict=fuzz/dict/ris.dict ;;
   bibtex_reader_fuzzer | pipeline_fuzzer) dict=fuzz/dict/bibtex.dict ;;
-  rtf_reader_fuzzer) dict=fuzz/dict/rtf.dict ;;
-  *) dict= ;;
+  utf8_fuzzer) dict= ;;
+  *) dict=fuzz/dict/${target%_reader_fuzzer}.dict ;;
 esac
 
 # Starting inputs made from the repository's files (cmake --build --preset fuzz --target TARGET_start).

@@ -57,7 +57,13 @@ std::optional<InputKind> ClearKindOf(std::string_view bytes) {
 InputKind KindByContent(std::string_view bytes, InputKind fallback) {
   if (const auto kind = ClearKindOf(bytes)) return *kind;
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-  return SkipBlanks(bytes).starts_with('@') ? InputKind::BibTeX : fallback;
+  // BibTeX files often open with "%" comment lines (JabRef writes its header so); no other
+  // kind begins with one.
+  for (bytes = SkipBlanks(bytes); bytes.starts_with('%'); bytes = SkipBlanks(bytes)) {
+    const std::size_t lineEnd = bytes.find_first_of("\r\n");
+    bytes = lineEnd == std::string_view::npos ? std::string_view() : bytes.substr(lineEnd);
+  }
+  return bytes.starts_with('@') ? InputKind::BibTeX : fallback;
 }
 
 // The kind a name tells without the content: what open failures are worded by.

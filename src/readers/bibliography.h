@@ -16,9 +16,9 @@ enum class InputKind { Ris, BibTeX, CslJson, Medline, EndNoteXml };
 
 struct ReadOptions {
   /// Read as this kind; when empty the extension decides (.ris, .bib, .json, .nbib or
-  /// .medline, .xml, in any letter case), then the content (after blanks: "@" means BibTeX,
-  /// "[" or "{" before JSON CSL-JSON, "PMID-" MEDLINE, "<?xml" or "<xml>" with "<records>"
-  /// EndNote XML), then `fallback`.
+  /// .medline, .xml, in any letter case), then the content (after blanks and "%" comment
+  /// lines: "@" means BibTeX, "[" or "{" before JSON CSL-JSON, "PMID-" MEDLINE, "<?xml" or
+  /// "<xml>" with "<records>" EndNote XML), then `fallback`.
   std::optional<InputKind> kind;
   InputKind fallback = InputKind::Ris;
   /// With `kind` set, content that is clearly CSL-JSON, MEDLINE or EndNote XML is read as
