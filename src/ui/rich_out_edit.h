@@ -19,6 +19,9 @@ namespace torvel::ui {
 /// Adds `doc` as RTF to `mime`, under every name word processors look for.
 void AddRtfData(const RichDocument& doc, QMimeData& mime);
 
+/// A whole list for the clipboard: RTF, HTML and plain text, each written from `doc`.
+QMimeData* ListMimeData(const RichDocument& doc);
+
 class RichOutEdit : public QPlainTextEdit {
   Q_OBJECT
 
@@ -30,7 +33,8 @@ class RichOutEdit : public QPlainTextEdit {
   void ReplaceDocument(const std::function<void(QTextDocument&)>& fill);
 
  protected:
-  /// The editor's own formats (HTML, ODF, plain text) and RTF of the selection.
+  /// The editor's own formats (HTML, ODF, plain text) and RTF of the selection; for the
+  /// whole list, what Copy All gives, which is much faster to make for a long list.
   QMimeData* createMimeDataFromSelection() const override;
   bool canInsertFromMimeData(const QMimeData* source) const override;
   /// HTML pastes with its formatting, anything else as plain text.

@@ -25,7 +25,6 @@
 
 #include <exception>
 
-#include "richtext/render.h"
 #include "richtext/rtf_writer.h"
 #include "text/error.h"
 #include "ui/rich_out_edit.h"
@@ -407,12 +406,7 @@ void TfrmMain::RenderReferences() {
 void TfrmMain::btnCopyClick() {
   try {
     richOut->selectAll();
-    const RichDocument doc = ToRichDocument(*richOut->document());
-    auto* mime = new QMimeData;
-    AddRtfData(doc, *mime);
-    mime->setHtml(QString::fromStdString(RenderHtml(doc)));
-    mime->setText(QString::fromStdString(RenderPlainText(doc)));
-    QGuiApplication::clipboard()->setMimeData(mime);
+    QGuiApplication::clipboard()->setMimeData(ListMimeData(ToRichDocument(*richOut->document())));
     QTextCursor cursor = richOut->textCursor();
     cursor.movePosition(QTextCursor::Start);
     richOut->setTextCursor(cursor);

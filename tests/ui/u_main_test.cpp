@@ -827,6 +827,28 @@ TEST_F(WindowTest, CopyingASelectionOffersRtfToo) {
   EXPECT_TRUE(dialogs.messages.empty()) << "a plain copy shows no message";
 }
 
+TEST_F(WindowTest, CopyingEverythingGivesWhatCopyAllGives) {
+  OpenTwoRis();
+  Click(window->btnCopy);
+  dialogs.messages.clear();
+  const QMimeData* all = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(all, nullptr);
+  const QByteArray rtf = all->data(QStringLiteral("text/rtf"));
+  const QString html = all->html();
+  const QString text = all->text();
+  QGuiApplication::clipboard()->clear();
+
+  window->richOut->setFocus();
+  QTest::keyClick(window->richOut, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(window->richOut, Qt::Key_C, Qt::ControlModifier);
+  const QMimeData* keys = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(keys, nullptr);
+  EXPECT_EQ(keys->data(QStringLiteral("text/rtf")), rtf);
+  EXPECT_EQ(keys->html(), html);
+  EXPECT_EQ(keys->text(), text);
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
 TEST_F(WindowTest, RecentFilesKeepTheLastEightAndReopen) {
   ScratchFiles files;
   for (int i = 0; i < 10; ++i) {
