@@ -21,6 +21,7 @@
 #include "richtext/render.h"
 #include "richtext/rich_sink.h"
 #include "richtext/rtf_reader.h"
+#include "text/html_markup.h"
 
 namespace {
 
@@ -72,16 +73,25 @@ void CheckPipeline(const EntryList& entries) {
   // The entries' text as the document carries it (a line end becomes a space, other control
   // characters but the tab are not RTF text), lower-cased, one value a line: a backslash-letter
   // sequence of the rendering must be in it.
+  // A value with markup counts as written and as the text its markup marks.
   std::string held;
+  const auto hold = [&held](TextView value) {
+    for (const char c : ToUtf8(value)) {
+      if (c == '\r' || c == '\n')
+        held += ' ';
+      else if (static_cast<unsigned char>(c) >= 0x20 || c == '\t')
+        held += c;
+    }
+    held += '\n';
+  };
+  Text unmarked;
   for (const TRisEntry& entry : entries)
     entry.ForEachField([&](TextView, TextView value) {
-      for (const char c : ToUtf8(value)) {
-        if (c == '\r' || c == '\n')
-          held += ' ';
-        else if (static_cast<unsigned char>(c) >= 0x20 || c == '\t')
-          held += c;
-      }
-      held += '\n';
+      hold(value);
+      if (!MayHoldHtml(value)) return;
+      unmarked.clear();
+      AppendHtmlAsText(value, unmarked);
+      hold(unmarked);
     });
   held = LowerAsciiBytes(std::move(held));
   const std::string text = RenderPlainText(*rich);
