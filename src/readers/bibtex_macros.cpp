@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "readers/bibtex_macros.h"
 
+#include <utility>
+
 #include "text/scan.h"
 
 namespace torvel {
@@ -134,7 +136,13 @@ void BibMacros::DefineFrom(TextView name, TextView raw, TextView cleaned, Expans
   }
   scratch_.clear();
   if (!ExpandBibValue(raw, *this, scratch_, budget)) scratch_.assign(cleaned);
-  Define(name, scratch_);
+  // Moved in, not copied: a copy would hold a long value twice at the peak.
+  if (const auto it = values_.find(name); it != values_.end()) {
+    it->second.swap(scratch_);
+  } else {
+    values_.emplace(Text(name), std::move(scratch_));
+  }
+  scratch_ = Text();
 }
 
 std::optional<TextView> BibMacros::Find(TextView name) const {

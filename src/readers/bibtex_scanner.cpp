@@ -354,8 +354,8 @@ class BibReader {
  public:
   BibReader(TextView text, EntryList& list, std::vector<ReadWarning>* warnings)
       : text_(text), list_(list), warnings_(text, warnings), scanner_(text, warnings_) {
-    // The expanded text of a file stays within a few times its size.
-    budget_.left = 8 * text.size();
+    // The expanded text of a file stays within 8 times its size in bytes: two bytes a code unit.
+    budget_.left = 4 * text.size();
   }
 
   void Run() {

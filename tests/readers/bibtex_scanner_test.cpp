@@ -192,7 +192,7 @@ TEST(BibTeXScanner, WarningsStopAtAThousand) {
   EXPECT_EQ(result.warnings[1000], (ReadWarning{0, "500 more warnings are not shown"}));
 }
 
-// A macro used many times over: the value stops where the file's text times eight is spent.
+// A macro used many times over: the value stops where eight times the file's bytes are spent.
 TEST(BibTeXScanner, MacroExpansionStaysWithinEightTimesTheFile) {
   std::string bib = "@string{a = {" + std::string(100, 'x') + "}}\n@book{k, publisher = {Kept}, title = a";
   for (int i = 0; i < 200; ++i) bib += " # a";
@@ -201,7 +201,7 @@ TEST(BibTeXScanner, MacroExpansionStaysWithinEightTimesTheFile) {
   const ReadResult result = ReadBibliography(bib, "many.bib", list);
   ASSERT_EQ(list.Count(), 2u);
   const TextView title = list[0].GetOne(u"TI");
-  EXPECT_EQ(title.size(), 8 * bib.size());
+  EXPECT_EQ(title.size() * sizeof(char16_t), 8 * bib.size()) << "in bytes, as the text is kept";
   EXPECT_EQ(title.find_first_not_of(u'x'), TextView::npos);
   EXPECT_EQ(U8(list[0].GetOne(u"PB")), "Kept");
   EXPECT_EQ(U8(list[1].GetOne(u"TI")), "") << "no text is expanded past the bound";
