@@ -7,7 +7,10 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "readers/reader_support.h"
 
@@ -118,6 +121,14 @@ const char* Describe(json_type type) {
     case json_type::null: return "null";
   }
   return "a value";
+}
+
+// A warning about the field `key`: its name in quotes, then the words of `parts`.
+std::string AboutField(std::string_view key, std::initializer_list<std::string_view> parts) {
+  std::string message;
+  message.append("\"").append(key).append("\"");
+  for (const std::string_view part : parts) message.append(part);
+  return message;
 }
 
 std::string_view TrimRight(std::string_view s) {
@@ -356,7 +367,7 @@ class CslJsonReader {
     const json_type type = value.type();
     if (type == json_type::null) return;
     if (type != json_type::array) {
-      Warn(value, "\"" + std::string(key) + "\" is " + Describe(type) + ", not a list of names: left out");
+      Warn(value, AboutField(key, {" is ", Describe(type), ", not a list of names: left out"}));
       Walk(value);
       return;
     }
@@ -399,7 +410,7 @@ class CslJsonReader {
     }
     if (type != json_type::object) {
       if (type != json_type::null)
-        Warn(value, "\"" + std::string(key) + "\" is " + Describe(type) + ", not a date: left out");
+        Warn(value, AboutField(key, {" is ", Describe(type), ", not a date: left out"}));
       Walk(value);
       return;
     }
@@ -439,7 +450,7 @@ class CslJsonReader {
         }
       }
     }
-    if (!shaped) Warn(at, "\"" + std::string(key) + "\" has \"date-parts\" of an unexpected shape");
+    if (!shaped) Warn(at, AboutField(key, {" has \"date-parts\" of an unexpected shape"}));
     return date.year != 0;
   }
 
@@ -486,10 +497,10 @@ class CslJsonReader {
           Walk(v);
         }
       }
-      if (!texts) Warn(at, "\"" + std::string(key) + "\" is a list that holds more than text");
+      if (!texts) Warn(at, AboutField(key, {" is a list that holds more than text"}));
       return first;
     }
-    Warn(value, "\"" + std::string(key) + "\" is " + Describe(type) + ", not text: left out");
+    Warn(value, AboutField(key, {" is ", Describe(type), ", not text: left out"}));
     Walk(value);
     return std::nullopt;
   }
