@@ -38,10 +38,15 @@ std::string_view SkipBlanks(std::string_view bytes) {
   return bytes;
 }
 
+// Where a file's content starts: after a byte-order mark and blanks.
+std::string_view ContentStart(std::string_view bytes) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  return SkipBlanks(bytes);
+}
+
 // A kind that the start of a file shows beyond doubt.
 std::optional<InputKind> ClearKindOf(std::string_view bytes) {
-  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-  bytes = SkipBlanks(bytes);
+  bytes = ContentStart(bytes);
   if (bytes.starts_with('[') || bytes.starts_with('{')) {
     // What JSON puts after an opening bracket; a list of numbers is no bibliography.
     const std::string_view next = SkipBlanks(bytes.substr(1));
@@ -56,10 +61,9 @@ std::optional<InputKind> ClearKindOf(std::string_view bytes) {
 
 InputKind KindByContent(std::string_view bytes, InputKind fallback) {
   if (const auto kind = ClearKindOf(bytes)) return *kind;
-  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
   // BibTeX files often open with "%" comment lines (JabRef writes its header so); no other
   // kind begins with one.
-  for (bytes = SkipBlanks(bytes); bytes.starts_with('%'); bytes = SkipBlanks(bytes)) {
+  for (bytes = ContentStart(bytes); bytes.starts_with('%'); bytes = SkipBlanks(bytes)) {
     const std::size_t lineEnd = bytes.find_first_of("\r\n");
     bytes = lineEnd == std::string_view::npos ? std::string_view() : bytes.substr(lineEnd);
   }
