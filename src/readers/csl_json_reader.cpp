@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "readers/field_writer.h"
 #include "readers/reader_support.h"
 
 namespace torvel {

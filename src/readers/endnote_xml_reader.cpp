@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "readers/field_writer.h"
 #include "readers/reader_support.h"
 #include "text/error.h"
 #include "text/utf8.h"

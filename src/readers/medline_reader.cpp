@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "readers/field_writer.h"
 #include "readers/reader_support.h"
 
 namespace torvel {
