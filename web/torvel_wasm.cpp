@@ -9,15 +9,16 @@
 #include <string>
 #include <string_view>
 
+#include "lists/records_json.h"
+#include "lists/reference_list.h"
+#include "lists/render.h"
+#include "lists/rich_sink.h"
 #include "readers/bibliography.h"
 #include "readers/bibtex_encoding.h"
-#include "records/records_json.h"
-#include "richtext/reference_list.h"
-#include "richtext/render.h"
-#include "richtext/rich_sink.h"
 #include "richtext/rtf_writer.h"
 #include "text/code_page.h"
 #include "text/error.h"
+#include "text/output.h"
 #include "text/utf8.h"
 
 #define TORVEL_IMPORT(name) __attribute__((import_module("torvel"), import_name(name)))
@@ -37,6 +38,12 @@ using namespace torvel;
 
 std::unique_ptr<EntryList> entries = std::make_unique<EntryList>();  // the list read last
 std::string result;
+
+// What the core writes goes to the result.
+class ResultOutput final : public ByteOutput {
+ public:
+  void Write(std::string_view bytes) override { result.append(bytes); }
+};
 
 void AppendJsonString(std::string& out, std::string_view s) {
   out += '"';
@@ -171,7 +178,7 @@ __attribute__((export_name("torvel_read"))) int torvel_read(const char* bytes, s
 __attribute__((export_name("torvel_write"))) int torvel_write(int form, int year, int month, int day) {
   result.clear();
   try {
-    StringOutput out(result);
+    ResultOutput out;
     if (form == 3) {
       WriteRecordsJson(*entries, out);
     } else {

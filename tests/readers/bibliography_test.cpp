@@ -21,6 +21,7 @@ namespace torvel {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ReadWholeFile;
 
 TEST(Bibliography, KindFromOptionThenExtensionThenContent) {
   using K = InputKind;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "richtext/render.h"
+#include "lists/render.h"
 
 #include <cstdio>
 #include <string_view>
