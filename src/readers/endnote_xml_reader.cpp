@@ -3,7 +3,6 @@
 
 #include <pugixml.hpp>
 #include <simdjson.h>
-#include <unicode/ucnv.h>
 
 #include <algorithm>
 #include <array>
@@ -13,6 +12,7 @@
 
 #include "readers/endnote_xml_mapping.h"
 #include "readers/reader_support.h"
+#include "text/code_page.h"
 #include "text/error.h"
 #include "text/utf8.h"
 
@@ -58,23 +58,14 @@ bool IsEncodingName(std::string_view s) {
   });
 }
 
-struct ConverterCloser {
-  void operator()(UConverter* c) const { ucnv_close(c); }
-};
-
-// `bytes` in `encoding` as UTF-8, read strictly through ICU.
+// `bytes` in `encoding` as UTF-8, read strictly.
 std::string ConvertToUtf8(std::string_view bytes, const std::string& encoding, std::string_view name) {
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<UConverter, ConverterCloser> converter(ucnv_open(encoding.c_str(), &status));
-  if (U_FAILURE(status))
+  const auto converter = CodePageDecoder::Open(encoding);
+  if (!converter)
     detail::ThrowSyntaxError("XML", name, "its declaration names the encoding \"" + encoding + "\", which is not known", {});
-  ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-  // Never more code units than bytes, whatever the encoding.
-  std::u16string text(bytes.size() + 1, u'\0');
-  const int32_t n = ucnv_toUChars(converter.get(), text.data(), static_cast<int32_t>(text.size()), bytes.data(),
-                                  static_cast<int32_t>(bytes.size()), &status);
-  if (U_FAILURE(status)) throw Error(std::string(kDecodeErrorMessage));
-  text.resize(static_cast<std::size_t>(n));
+  std::u16string text;
+  text.reserve(bytes.size() + 1);
+  if (!converter->Decode(bytes, true, text)) throw Error(std::string(kDecodeErrorMessage));
   if (!text.empty() && text.front() == u'\xFEFF') text.erase(0, 1);
   return ToUtf8(text);
 }
