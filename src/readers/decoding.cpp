@@ -2,11 +2,9 @@
 #include "readers/decoding.h"
 
 #include <simdjson.h>
-#include <unicode/ucnv.h>
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 
 #include "readers/reader_support.h"
 #include "text/ascii.h"
@@ -17,70 +15,36 @@ namespace torvel {
 
 namespace {
 
-struct CloseConverter {
-  void operator()(UConverter* c) const { ucnv_close(c); }
-};
-using Converter = std::unique_ptr<UConverter, CloseConverter>;
+using Converter = std::unique_ptr<CodePageDecoder>;
 
-// ICU's converter for `name`, failing (not substituting) on bytes the code page does not map;
-// null when ICU does not know the name.
-Converter Open(const std::string& name) {
-  // An empty name would open ICU's default converter.
-  if (name.empty()) return nullptr;
-  UErrorCode err = U_ZERO_ERROR;
-  Converter c(ucnv_open(name.c_str(), &err));
-  if (U_FAILURE(err)) return nullptr;
-  ucnv_setToUCallBack(c.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
-  return U_SUCCESS(err) ? std::move(c) : nullptr;
+Converter Open(const std::string& name) { return CodePageDecoder::Open(name); }
+
+bool IsUtf8Name(const std::string& name) {
+  const Converter c = Open(name);
+  return c && c->IsUtf8();
 }
 
-// ICU's own name of a converter, the same for every alias.
-std::string_view CanonicalName(const UConverter* c) {
-  UErrorCode err = U_ZERO_ERROR;
-  return ucnv_getName(c, &err);
-}
-
-bool IsUtf8(const UConverter* c) { return CanonicalName(c) == "UTF-8"; }
-
-// Appends the code units of `bytes` read by `c`, growing `out` as needed; false when they do
-// not decode.
-// On failure `*failedAt`, when given, is where in `bytes` the bytes that do not map begin.
-bool ConvertInto(UConverter* c, std::string_view bytes, bool flush, Text& out, std::size_t* failedAt = nullptr) {
-  const char* source = bytes.data();
-  const char* const end = source + bytes.size();
-  for (;;) {
-    const std::size_t at = out.size();
-    out.resize(at + static_cast<std::size_t>(end - source) + 16);
-    char16_t* target = out.data() + at;
-    UErrorCode err = U_ZERO_ERROR;
-    ucnv_toUnicode(c, &target, out.data() + out.size(), &source, end, nullptr, flush, &err);
-    out.resize(static_cast<std::size_t>(target - out.data()));
-    if (err == U_BUFFER_OVERFLOW_ERROR) continue;
-    if (U_FAILURE(err) && failedAt != nullptr) {
-      // The converter stops after the bytes it could not map.
-      char invalid[32];
-      int8_t length = sizeof invalid;
-      UErrorCode ignored = U_ZERO_ERROR;
-      ucnv_getInvalidChars(c, invalid, &length, &ignored);
-      const auto consumed = static_cast<std::size_t>(source - bytes.data());
-      *failedAt = consumed >= static_cast<std::size_t>(length) ? consumed - static_cast<std::size_t>(length) : 0;
-    }
-    return U_SUCCESS(err);
-  }
+// A converter's name as its aliases are matched: case, "-", "_" and blanks ignored.
+std::string Folded(std::string_view name) {
+  std::string folded;
+  for (const char c : name)
+    if (c != '-' && c != '_' && !IsBlankByte(c)) folded.push_back(c >= 'A' && c <= 'Z' ? char(c + 32) : c);
+  return folded;
 }
 
 constexpr std::size_t kHeaderBytes = 4096;
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
-// True when `c` reads `line` (ASCII) as itself: UTF-16 and EBCDIC code pages do not.
-bool ReadsAsWritten(UConverter* c, std::string_view line) {
+// True when the code page `name` reads `bytes` as the ASCII text `line`, a byte-order mark
+// aside: UTF-16 and EBCDIC code pages do not read an ASCII line as written.
+bool ReadsAs(const std::string& name, std::string_view bytes, std::string_view line) {
+  const Converter c = Open(name);
   Text text;
-  ucnv_reset(c);
-  const bool ok = ConvertInto(c, line, true, text) && text.size() == line.size() &&
-                  std::equal(line.begin(), line.end(), text.begin(),
-                             [](char b, char16_t u) { return u == static_cast<unsigned char>(b); });
-  ucnv_reset(c);
-  return ok;
+  if (!c || !c->Decode(bytes, true, text)) return false;
+  const TextView read = !text.empty() && text.front() == 0xFEFF ? TextView(text).substr(1) : TextView(text);
+  return read.size() == line.size() && std::equal(line.begin(), line.end(), read.begin(), [](char b, char16_t u) {
+           return u == static_cast<unsigned char>(b);
+         });
 }
 
 // A code page named in a file: its name and the line that names it.
@@ -133,7 +97,7 @@ bool IsEncodingName(std::string_view s) {
 std::string Usable(const Named& named) {
   const std::string name(named.name);
   const Converter c = Open(name);
-  return c && !IsUtf8(c.get()) && ReadsAsWritten(c.get(), named.line) ? name : std::string();
+  return c && !c->IsUtf8() && ReadsAs(name, named.line, named.line) ? name : std::string();
 }
 
 // The encoding a UTF-16 byte-order mark or the shape of "<?" in UTF-16 shows; empty for any
@@ -149,7 +113,7 @@ std::string Utf16Of(std::string_view start) {
 std::string AsciiOfUtf16(std::string_view start, const std::string& encoding) {
   const Converter c = Open(encoding);
   Text text;
-  ConvertInto(c.get(), start.substr(0, std::min<std::size_t>(start.size(), 1024) & ~std::size_t{1}), false, text);
+  if (c) c->Decode(start.substr(0, std::min<std::size_t>(start.size(), 1024) & ~std::size_t{1}), false, text);
   std::string ascii;
   for (const char16_t u : text)
     if (u < 128) ascii.push_back(static_cast<char>(u));
@@ -171,24 +135,26 @@ Decoding XmlDecoding(std::string_view start, const std::string& chosen, std::str
   if (decl && !decl->name.empty()) {
     const std::string declared(decl->name);
     if (!IsEncodingName(declared)) FailXml(name, "the declared encoding is malformed");
-    const Converter c = Open(declared);
     const auto says = [&](const char* what) {
       return "its declaration names the encoding \"" + declared + "\", " + what;
     };
+    const Converter c = Open(declared);
     if (!c) FailXml(name, says("which is not known"));
-    if (!utf16.empty() && !CanonicalName(c.get()).starts_with("UTF-16")) FailXml(name, says("but the file is UTF-16"));
-    if (utf8Mark && !IsUtf8(c.get())) FailXml(name, says("but the file begins with UTF-8's byte-order mark"));
-    if (utf16.empty() && !IsUtf8(c.get())) {
-      if (!ReadsAsWritten(c.get(), decl->line)) FailXml(name, says("in which the declaration does not read as written"));
-      encoding = declared;
+    // The declared encoding must read the file's first bytes as the declaration they hold.
+    const std::size_t mark = utf8Mark ? 3 : start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF") ? 2 : 0;
+    const std::size_t bytes = mark + decl->line.size() * (utf16.empty() ? 1 : 2);
+    if (!ReadsAs(declared, start.substr(0, bytes), decl->line)) {
+      FailXml(name, says(!utf16.empty() ? "but the file is UTF-16"
+                         : utf8Mark     ? "but the file begins with UTF-8's byte-order mark"
+                                        : "in which the declaration does not read as written"));
     }
+    if (utf16.empty() && !c->IsUtf8()) encoding = declared;
   }
   if (chosen.empty()) return {encoding};
-  const Converter mine = Open(chosen);
-  if (utf16.empty() && !utf8Mark && (!decl || decl->name.empty())) return {mine && IsUtf8(mine.get()) ? "" : chosen};
+  const bool chosenUtf8 = IsUtf8Name(chosen);
+  if (utf16.empty() && !utf8Mark && (!decl || decl->name.empty())) return {chosenUtf8 ? "" : chosen};
   // The file says what it is: a chosen code page must agree.
-  const Converter its = Open(encoding.empty() ? "UTF-8" : encoding);
-  if (mine && its && CanonicalName(mine.get()) == CanonicalName(its.get())) return {encoding};
+  if (encoding.empty() ? chosenUtf8 : Folded(chosen) == Folded(encoding)) return {encoding};
   const std::string says = decl && !decl->name.empty() ? std::string(decl->name) : utf16.empty() ? "UTF-8" : utf16;
   throw Error("\"" + std::string(name) + "\" declares the encoding \"" + says +
               "\" and cannot be read from the code page \"" + chosen + "\".");
@@ -213,10 +179,7 @@ bool IsKnownEncoding(const std::string& name) { return Open(name) != nullptr; }
 
 Decoding DecodingFor(InputKind kind, const std::string& chosen, std::string_view start, std::string_view name) {
   if (kind == InputKind::EndNoteXml) return XmlDecoding(start, chosen, name);
-  if (!chosen.empty()) {
-    const Converter c = Open(chosen);
-    return {c && IsUtf8(c.get()) ? std::string() : chosen};
-  }
+  if (!chosen.empty()) return {IsUtf8Name(chosen) ? std::string() : chosen};
   if (kind != InputKind::BibTeX || start.starts_with(kUtf8Mark)) return {};
   start = start.substr(0, kHeaderBytes);
   const auto header = HeaderDeclaration(start);
@@ -278,18 +241,16 @@ bool RedecodeIso2022Jp(Text& text) {
 
 TextDecoder::TextDecoder(Text& out, const std::string& encoding) : out_(out), utf8_(out) {
   if (encoding.empty()) return;
-  converter_ = Open(encoding).release();
+  converter_ = Open(encoding);
   if (!converter_) throw Error("Unknown encoding \"" + encoding + "\"");
 }
 
-TextDecoder::~TextDecoder() {
-  if (converter_) ucnv_close(converter_);
-}
+TextDecoder::~TextDecoder() = default;
 
 bool TextDecoder::Feed(std::string_view bytes) {
   if (!converter_) return utf8_.Feed(bytes);
   std::size_t failedAt = 0;
-  const bool ok = ConvertInto(converter_, bytes, false, out_, &failedAt);
+  const bool ok = converter_->Decode(bytes, false, out_, &failedAt);
   errorOffset_ = fed_ + failedAt;
   fed_ += bytes.size();
   return ok;
@@ -298,7 +259,7 @@ bool TextDecoder::Feed(std::string_view bytes) {
 bool TextDecoder::Finish() {
   if (!converter_) return utf8_.Finish();
   errorOffset_ = fed_;
-  return ConvertInto(converter_, {}, true, out_);
+  return converter_->Decode({}, true, out_);
 }
 
 std::uint64_t TextDecoder::ErrorOffset() const { return converter_ ? errorOffset_ : utf8_.ErrorOffset(); }

@@ -2,18 +2,18 @@
 #pragma once
 // Every kind's bytes made text by one set of rules: strict UTF-8, or the code page that the
 // user chooses or that the file declares (JabRef's BibTeX header, an XML declaration or
-// byte-order mark), read through ICU. The one file that calls ICU.
+// byte-order mark), read through the code page converters (text/code_page.h).
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "readers/read_result.h"
+#include "text/code_page.h"
 #include "text/error.h"
 #include "text/utf8.h"
-
-struct UConverter;
 
 namespace torvel {
 
@@ -30,12 +30,12 @@ class DecodeError : public Error {
 
 /// The code page that the start of a file names for itself: JabRef's header line
 /// "% Encoding: NAME" among the comment lines that open a BibTeX file, or the encoding of an
-/// XML declaration. Its first 4 KiB count. Empty when there is none, when ICU does not know the
+/// XML declaration. Its first 4 KiB count. Empty when there is none, when no converter knows the
 /// name, when it is UTF-8, after a UTF-8 byte-order mark, and when the code page does not read
 /// the line that names it as it is written.
 std::string DeclaredEncoding(std::string_view start);
 
-/// True when ICU has a converter called `name` (case, "-", "_" and blanks ignored).
+/// True when there is a converter called `name` (case, "-", "_" and blanks ignored).
 bool IsKnownEncoding(const std::string& name);
 
 /// How a file is decoded.
@@ -51,7 +51,7 @@ struct Decoding {
 /// How a file of `kind` whose bytes begin with `start` (4 KiB or all of it) is decoded:
 /// from `chosen` unless it is empty or UTF-8's name, else from what the file declares. An
 /// EndNote XML file may declare any encoding, also by a UTF-16 byte-order mark. Throws Error,
-/// naming the file `name`, when an XML file declares an encoding that ICU does not know, that
+/// naming the file `name`, when an XML file declares an encoding that no converter knows, that
 /// contradicts its bytes, or that is not `chosen`.
 Decoding DecodingFor(InputKind kind, const std::string& chosen, std::string_view start, std::string_view name);
 
@@ -75,7 +75,7 @@ bool RedecodeIso2022Jp(Text& text);
 
 /// Decodes a file block by block into `out` (appending): strictly as UTF-8 when `encoding` is
 /// empty, else from that code page, which fails on bytes it does not map. Throws Error when
-/// ICU does not know `encoding`.
+/// no converter knows `encoding`.
 class TextDecoder {
  public:
   TextDecoder(Text& out, const std::string& encoding);
@@ -92,7 +92,7 @@ class TextDecoder {
  private:
   Text& out_;
   Utf8Decoder utf8_;
-  UConverter* converter_ = nullptr;
+  std::unique_ptr<CodePageDecoder> converter_;
   std::uint64_t fed_ = 0, errorOffset_ = 0;
 };
 
