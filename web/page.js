@@ -46,6 +46,10 @@ function torvelStart() {
     channel.port2.postMessage(null);
   });
 
+  // Each command counts its end here, so that scripts driving the page know when it is done.
+  let commandsDone = 0;
+  const commandDone = () => { document.body.dataset.done = String(++commandsDone); };
+
   function say(text) {
     $('message').textContent = text;
   }
@@ -109,7 +113,10 @@ function torvelStart() {
     } catch (e) {
       if (mine === generation) showError(String(e.message || e));
     } finally {
-      if (mine === generation) progress.hidden = true;
+      if (mine === generation) {
+        progress.hidden = true;
+        commandDone();
+      }
     }
   }
 
@@ -145,6 +152,8 @@ function torvelStart() {
         }
         continue;
       }
+      // Blanks between blocks are the markup's layout, not text.
+      if (n.parentNode === list && !n.data.trim()) continue;
       if (!runs || (lastBlock && !lastBlock.contains(n))) newParagraph();
       runs.push({
         text: n.data,
@@ -205,6 +214,8 @@ function torvelStart() {
       say('Formatted references copied to clipboard.');
     } catch (e) {
       showError(String(e.message || e));
+    } finally {
+      commandDone();
     }
   };
 
@@ -224,6 +235,8 @@ function torvelStart() {
       say('Saved.');
     } catch (e) {
       showError(String(e.message || e));
+    } finally {
+      commandDone();
     }
   };
 

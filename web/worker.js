@@ -12,7 +12,7 @@ function torvelListChunks(html) {
   for (let at = start; at < end;) {
     let next = at;
     for (let n = 0; n < torvelChunkParagraphs && next < end; ++n) next = html.indexOf('</p>\n', next) + 5;
-    chunks.push(html.slice(at, next));
+    chunks.push(html.slice(at, next).replaceAll('</p>\n', '</p>'));
     at = next;
   }
   return chunks;
