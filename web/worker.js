@@ -5,14 +5,15 @@ const torvelUtf8 = new TextDecoder();
 // Paragraphs per piece of the list the page inserts between two of its tasks.
 const torvelChunkParagraphs = 500;
 
-// The list's paragraphs from the HTML page the core writes, in pieces of whole paragraphs.
+// The list's paragraphs from the HTML page the core writes, in pieces of whole paragraphs, each
+// in a block of its own that the browser lays out only when it comes into sight.
 function torvelListChunks(html) {
   const start = html.indexOf('<body>\n') + 7, end = html.lastIndexOf('</body>');
   const chunks = [];
   for (let at = start; at < end;) {
     let next = at;
     for (let n = 0; n < torvelChunkParagraphs && next < end; ++n) next = html.indexOf('</p>\n', next) + 5;
-    chunks.push(html.slice(at, next).replaceAll('</p>\n', '</p>'));
+    chunks.push('<div class="chunk">' + html.slice(at, next).replaceAll('</p>\n', '</p>') + '</div>');
     at = next;
   }
   return chunks;

@@ -44,7 +44,7 @@ const shown = (page) => page.evaluate(() => ({
     for (const br of copy.querySelectorAll('br')) br.replaceWith('\n');
     return copy.textContent + '\n';
   }).join(''),
-  paragraphs: document.querySelectorAll('#list > p').length,
+  paragraphs: document.querySelectorAll('#list p').length,
   warnings: document.getElementById('warnings').textContent,
   message: document.getElementById('message').textContent,
   error: document.getElementById('error').hidden ? '' : document.getElementById('error').textContent,
