@@ -199,8 +199,12 @@ function torvelStart() {
   $('copy-all').onclick = async () => {
     clearError();
     try {
-      startCore();
-      await coreReady;
+      // Copied within the click itself, as browsers let a page write to the clipboard only then;
+      // the core is ready long before anyone can click, save in the first moments.
+      if (!core) {
+        startCore();
+        await coreReady;
+      }
       const paragraphs = shownParagraphs();
       const html = new TextDecoder().decode(core.writeRuns(paragraphs, 'html'));
       const text = new TextDecoder().decode(core.writeRuns(paragraphs, 'text'));
@@ -238,8 +242,10 @@ function torvelStart() {
         // The document as the command writes it for the same file and day.
         bytes = (await ask({type: 'rtf', today: shown.today})).bytes;
       } else {
-        startCore();
-        await coreReady;
+        if (!core) {
+          startCore();
+          await coreReady;
+        }
         bytes = core.writeRuns(shownParagraphs(), 'rtf');
       }
       download(bytes, (shown ? shown.name.replace(/\.[^.]*$/, '') : 'references') + '.rtf');

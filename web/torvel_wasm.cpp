@@ -2,6 +2,7 @@
 // The core as the page and the Node module call it: plain C functions over the module's
 // memory, one result at a time (torvel_result), code pages read by the host's TextDecoder.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
@@ -102,10 +103,11 @@ RichDocument DocumentOfRuns(std::u16string_view units) {
   while (i < units.size()) {
     for (std::size_t runs = next(); runs > 0; --runs) {
       const std::size_t format = next();
-      const std::size_t length = next() | next() << 16;
+      // A length past the end is cut there, so the reading always ends.
+      const std::size_t length = std::min(next() | next() << 16, units.size() - i);
       sink.SetBold((format & 1) != 0);
       sink.SetItalic((format & 2) != 0);
-      sink.Write(units.substr(std::min(i, units.size()), length));
+      sink.Write(units.substr(i, length));
       i += length;
     }
     sink.SetBold(false);

@@ -90,7 +90,7 @@ test('every file opens through #file as the command formats it; Copy All and Sav
   assert.deepEqual(page.errors, []);
 });
 
-test('from disk, a dropped file opens by its content; a bad one is refused and the list stays', async () => {
+test('from disk: a dropped file opens by its content, a bad one is refused and the list stays, code pages', async () => {
   const page = await openPage('file://' + join(build, 'torvel.html'));
   const today = isoDate(new Date());
   const drop = (file, name) => command(page, async () => {
@@ -112,6 +112,17 @@ test('from disk, a dropped file opens by its content; a bad one is refused and t
   assert.equal(refused.list, view.list);
   assert.match(refused.error, /^No mapping for the Unicode character exists in the target multi-byte code page\n/);
   assert.match(refused.error, /File "bad_utf8\.ris"\. Byte offset \d+\. It is not UTF-8 text\.$/);
+
+  // A chosen code page, read by the browser's decoder as the command reads it through ICU.
+  await page.selectOption('#encoding', 'windows-1252');
+  const cp1252 = join(root, 'tests/readers/files/cp1252.ris');
+  await command(page, () => page.setInputFiles('#file', cp1252));
+  assert.equal((await shown(page)).list, runCli(cp1252, 'text', today, ['--encoding', 'windows-1252']).stdout.toString());
+  await page.selectOption('#encoding', 'Shift_JIS');
+  const shiftJis = join(root, 'tests/ui/files/bad_shift_jis.bib');
+  await command(page, () => page.setInputFiles('#file', shiftJis));
+  const offset = /byte offset (\d+)/.exec(runCli(shiftJis, 'text', today, ['--encoding', 'Shift_JIS']).stderr)[1];
+  assert.match((await shown(page)).error, new RegExp('File "bad_shift_jis\\.bib"\\. Byte offset ' + offset + '\\.$'));
   assert.deepEqual(page.errors, []);
 });
 
