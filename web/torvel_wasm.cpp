@@ -92,8 +92,6 @@ void Install() {
   (void)installed;
 }
 
-Today TodayOf(int year, int month, int day) { return EnglishToday(year, month, day); }
-
 // The page's edited list: for each paragraph its number of runs, then for each run its format
 // (1 bold, 2 italic), its length in code units and its text.
 RichDocument DocumentOfRuns(std::u16string_view units) {
@@ -103,8 +101,10 @@ RichDocument DocumentOfRuns(std::u16string_view units) {
   while (i < units.size()) {
     for (std::size_t runs = next(); runs > 0; --runs) {
       const std::size_t format = next();
+      const std::size_t low = next();
+      const std::size_t high = next();
       // A length past the end is cut there, so the reading always ends.
-      const std::size_t length = std::min(next() | next() << 16, units.size() - i);
+      const std::size_t length = std::min(low | high << 16, units.size() - i);
       sink.SetBold((format & 1) != 0);
       sink.SetItalic((format & 2) != 0);
       sink.Write(units.substr(i, length));
@@ -185,7 +185,7 @@ __attribute__((export_name("torvel_write"))) int torvel_write(int form, int year
       WriteRecordsJson(*entries, out);
     } else {
       const ListFormat format = form == 1 ? ListFormat::PlainText : form == 2 ? ListFormat::Html : ListFormat::Rtf;
-      WriteReferenceList(*entries, TodayOf(year, month, day), format, out);
+      WriteReferenceList(*entries, EnglishToday(year, month, day), format, out);
     }
     return 0;
   } catch (const std::exception& e) {
