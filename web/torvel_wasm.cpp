@@ -64,6 +64,10 @@ void AppendJsonString(std::string& out, std::string_view s) {
   out += '"';
 }
 
+// The page's memory ends at 4 GiB and its sizes count in 32 bits: a file past this, whose text
+// and the bounds the readers set (8 times its size) would not fit, is refused as too long.
+constexpr std::size_t kMaxPageFileBytes = std::size_t{256} << 20;
+
 constexpr std::string_view kKindNames[] = {"ris", "bibtex", "csljson", "medline", "endnotexml"};
 
 // What the window adds under a failed read: which file and where, and that a file read as
@@ -148,6 +152,7 @@ __attribute__((export_name("torvel_read"))) int torvel_read(const char* bytes, s
   options.encoding.assign(encoding, encodingSize);
   result = "{";
   try {
+    if (size > kMaxPageFileBytes) throw Error("The specified file is too long.");
     auto list = std::make_unique<EntryList>();
     const ReadResult read = ReadBibliography(std::string_view(bytes, size), file, *list, options);
     if (read.count > 0) entries = std::move(list);

@@ -56,7 +56,7 @@ test('kinds and code pages chosen as the command chooses them', () => {
   }
 });
 
-test('bad UTF-8 is refused with the byte offset, and a chosen code page is not UTF-8', () => {
+test('refusals: bad UTF-8 with the byte offset, an unknown code page, a file too long for the page', () => {
   const bad = Buffer.from('TY  - BOOK\nAU  - M\xfcller\nER  - \n', 'latin1');
   const r = format(bad, {name: 'bad.ris', to: 'text', today});
   assert.equal(r.output, null);
@@ -66,4 +66,7 @@ test('bad UTF-8 is refused with the byte offset, and a chosen code page is not U
   assert.equal(read.error, null);
   assert.match(read.output, /MÜLLER/);
   assert.match(format(bad, {name: 'bad.ris', encoding: 'no-such-page'}).error, /Unknown encoding "no-such-page"/);
+  // Past what the page's 32-bit memory holds with room for the readers' bounds.
+  assert.equal(format(new Uint8Array((256 << 20) + 1), {name: 'big.ris'}).error,
+    'The specified file is too long. File "big.ris".');
 });
