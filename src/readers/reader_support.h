@@ -69,8 +69,8 @@ class LineCounter {
   std::size_t at_ = 0, line_ = 1;
 };
 
-/// Throws Error `"<name>" is not valid <language>: <reason> (line L, column C).`, with the
-/// detail `<name>:L:C`.
+/// Throws Error `<QuotedName(name)> is not valid <language>: <reason> (line L, column C).`,
+/// with the detail `<MessageName(name)>:L:C`; "-" is "Standard input" in the message.
 [[noreturn]] void ThrowSyntaxError(std::string_view language, std::string_view name, std::string_view reason,
                                    TextPosition at);
 
