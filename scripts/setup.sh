@@ -10,6 +10,7 @@ packages=(
   libclang-rt-14-dev
   pandoc xvfb xauth openbox fonts-wqy-microhei fonts-noto-cjk
   dpkg-dev file desktop-file-utils shared-mime-info groff-base acl
+  emscripten chromium
 )
 
 missing=()

@@ -49,8 +49,8 @@ std::vector<std::pair<std::string, InputKind>> ReadAll(const cli::Options& optio
   std::vector<std::pair<std::string, InputKind>> empty;
   for (const std::string& file : options.files) {
     EntryList part;
-    const ReadResult read = LoadBibliography(file, entries.Count() == 0 ? entries : part,
-                                             {.kind = options.from, .encoding = options.encoding});
+    const ReadOptions how{.kind = options.from, .encoding = options.encoding, .keepWarnings = !options.quiet};
+    const ReadResult read = LoadBibliography(file, entries.Count() == 0 ? entries : part, how);
     const std::string name = MessageName(file);
     if (!options.quiet) {
       for (const ReadWarning& w : read.warnings) {
