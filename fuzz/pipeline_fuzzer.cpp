@@ -118,7 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   for (const auto read : {&ReadRIS, &ReadBibTeX}) {
     EntryList entries;
-    const std::string encoding = read == &ReadBibTeX ? EncodingFor(InputKind::BibTeX, {}, bytes) : std::string();
+    const InputKind kind = read == &ReadBibTeX ? InputKind::BibTeX : InputKind::Ris;
+    const std::string encoding = WholeFileDecoding(kind, {}, bytes, "fuzz").encoding;
     if (fuzz::ReadChecked(bytes, entries, read, {.encoding = encoding})) CheckPipeline(entries);
   }
   return 0;

@@ -14,7 +14,7 @@
 
 #include "cli/options.h"
 #include "readers/bibliography.h"
-#include "readers/bibtex_encoding.h"
+#include "readers/decoding.h"
 #include "lists/records_json.h"
 #include "lists/reference_list.h"
 #include "text/error.h"
@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
                  "input kind: ris, bibtex, csljson, medline or endnotexml (default: by extension, then content)")
       ->check(CLI::IsMember({"ris", "bibtex", "csljson", "medline", "endnotexml"}));
   app.add_option("--encoding", options.encoding,
-                 "read RIS and BibTeX files from this code page (ISO-8859-1, windows-1252, ...) instead of UTF-8")
+                 "read the files from this code page (ISO-8859-1, windows-1252, ...) instead of UTF-8")
       ->type_name("NAME");
   app.add_option("--today", today,
                  "the date of retrieval for web pages without one, as YYYY-MM-DD "
