@@ -15,7 +15,7 @@
 #include "lists/render.h"
 #include "lists/rich_sink.h"
 #include "readers/bibliography.h"
-#include "readers/bibtex_encoding.h"
+#include "readers/decoding.h"
 #include "richtext/rtf_writer.h"
 #include "text/code_page.h"
 #include "text/error.h"

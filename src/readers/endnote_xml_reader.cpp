@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
+#include "readers/decoding.h"
 #include "readers/endnote_xml_mapping.h"
 #include "readers/reader_support.h"
-#include "text/code_page.h"
 #include "text/error.h"
 #include "text/utf8.h"
 
@@ -27,67 +27,6 @@ using enum endnote_xml::Element;
 
 constexpr std::size_t kNone = std::string_view::npos;
 
-// ---- Encodings -------------------------------------------------------------------------
-
-bool SameAscii(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return (x >= 'a' && x <= 'z' ? x - 32 : x) == (y >= 'a' && y <= 'z' ? y - 32 : y);
-         });
-}
-
-// The encoding that the XML declaration at the start of `bytes` names, or empty.
-std::string_view DeclaredEncoding(std::string_view bytes) {
-  if (!bytes.starts_with("<?xml")) return {};
-  const std::string_view decl = bytes.substr(0, bytes.find("?>"));
-  std::size_t at = decl.find("encoding");
-  if (at == kNone) return {};
-  at += 8;
-  while (at < decl.size() && (decl[at] == ' ' || decl[at] == '\t' || decl[at] == '\r' || decl[at] == '\n' || decl[at] == '='))
-    ++at;
-  if (at >= decl.size() || (decl[at] != '"' && decl[at] != '\'')) return {};
-  const std::size_t close = decl.find(decl[at], at + 1);
-  return close == kNone ? std::string_view() : decl.substr(at + 1, close - at - 1);
-}
-
-// XML's shape of an encoding name: a letter, then letters, digits, ".", "_" and "-".
-bool IsEncodingName(std::string_view s) {
-  const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-  if (s.empty() || s.size() > 64 || !letter(s[0])) return false;
-  return std::all_of(s.begin(), s.end(), [&](char c) {
-    return letter(c) || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
-  });
-}
-
-// `bytes` in `encoding` as UTF-8, read strictly.
-std::string ConvertToUtf8(std::string_view bytes, const std::string& encoding, std::string_view name) {
-  const auto converter = CodePageDecoder::Open(encoding);
-  if (!converter)
-    detail::ThrowSyntaxError("XML", name, "its declaration names the encoding \"" + encoding + "\", which is not known", {});
-  std::u16string text;
-  text.reserve(bytes.size() + 1);
-  if (!converter->Decode(bytes, true, text)) throw Error(std::string(kDecodeErrorMessage));
-  if (!text.empty() && text.front() == u'\xFEFF') text.erase(0, 1);
-  return ToUtf8(text);
-}
-
-// The text as UTF-8: as it is when it is UTF-8 (checked strictly), else converted.
-std::string_view Utf8Text(std::string_view bytes, std::string& converted, std::string_view name) {
-  std::string encoding;
-  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
-    encoding = "UTF-16";
-  } else if (bytes.starts_with(std::string_view("<\0?\0", 4))) {
-    encoding = "UTF-16LE";
-  } else if (bytes.starts_with(std::string_view("\0<\0?", 4))) {
-    encoding = "UTF-16BE";
-  } else {
-    const std::string_view declared = DeclaredEncoding(bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes);
-    if (declared.empty() || SameAscii(declared, "UTF-8") || SameAscii(declared, "UTF8")) return detail::CheckedUtf8(bytes);
-    if (!IsEncodingName(declared)) detail::ThrowSyntaxError("XML", name, "the declared encoding is malformed", {});
-    encoding = declared;
-  }
-  converted = ConvertToUtf8(bytes, encoding, name);
-  return converted;
-}
 
 // ---- Reading -------------------------------------------------------------------------------
 
@@ -419,7 +358,12 @@ class EndNoteXmlReader {
 int ReadEndNoteXml(std::string_view bytes, std::string_view name, EntryList& list, std::vector<ReadWarning>* warnings) {
   list.Clear();
   std::string converted;
-  const std::string_view text = Utf8Text(bytes, converted, name);
+  const Decoding decoding = DecodingFor(InputKind::EndNoteXml, {}, bytes, name);
+  return ParseEndNoteXml(Utf8Text(bytes, decoding.encoding, converted), name, list, warnings);
+}
+
+int ParseEndNoteXml(std::string_view text, std::string_view name, EntryList& list, std::vector<ReadWarning>* warnings) {
+  list.Clear();
   if (detail::IsBlank(text)) return 0;
   detail::ReserveStore(list, text.size());
   EndNoteXmlReader(text, name, list, warnings).Read();
