@@ -26,9 +26,15 @@ export function format(bytes, {name = '', from = '', to = 'rtf', today, encoding
     const wasm = Uint8Array.from(atob(torvelWasm), (c) => c.charCodeAt(0));
     torvelModuleCore = torvelInstantiate((imports) => new WebAssembly.Instance(new WebAssembly.Module(wasm), imports));
   }
-  const read = torvelModuleCore.read(bytes, {name, kind: from, encoding});
-  if (read.error) return {output: null, warnings: [], error: read.error + (read.error.endsWith('.') ? ' ' : '. ') + read.detail};
-  if (read.count === 0) return {output: null, warnings: read.warnings, error: read.noRecords};
-  const output = torvelModuleCore.write(to, day);
-  return {output: to === 'rtf' ? output : new TextDecoder().decode(output), warnings: read.warnings, error: null};
+  try {
+    const read = torvelModuleCore.read(bytes, {name, kind: from, encoding});
+    if (read.error) return {output: null, warnings: [], error: read.error + (read.error.endsWith('.') ? ' ' : '. ') + read.detail};
+    if (read.count === 0) return {output: null, warnings: read.warnings, error: read.noRecords};
+    const output = torvelModuleCore.write(to, day);
+    return {output: to === 'rtf' ? output : new TextDecoder().decode(output), warnings: read.warnings, error: null};
+  } catch (e) {
+    // A core that stopped part way is not used again.
+    torvelModuleCore = null;
+    throw e;
+  }
 }

@@ -1,6 +1,6 @@
 // The page's worker: reads and formats off the main thread, so a long file never freezes it.
 
-let torvelCore = null;
+let torvelCore = null, torvelModule = null;
 const torvelUtf8 = new TextDecoder();
 // Paragraphs per piece of the list the page inserts between two of its tasks.
 const torvelChunkParagraphs = 500;
@@ -23,8 +23,11 @@ self.onmessage = (event) => {
   const m = event.data;
   try {
     if (m.type === 'init') {
-      torvelCore = torvelInstantiate((imports) => new WebAssembly.Instance(new WebAssembly.Module(m.wasm), imports));
-    } else if (m.type === 'open') {
+      torvelModule = new WebAssembly.Module(m.wasm);
+      return;
+    }
+    if (!torvelCore) torvelCore = torvelInstantiate((imports) => new WebAssembly.Instance(torvelModule, imports));
+    if (m.type === 'open') {
       self.postMessage({type: 'progress', id: m.id, stage: 'Reading ' + m.name + '\u2026'});
       const read = torvelCore.read(new Uint8Array(m.bytes), m.options);
       if (read.error || read.count === 0) {
@@ -39,6 +42,8 @@ self.onmessage = (event) => {
       self.postMessage({type: 'rtf', id: m.id, bytes}, [bytes.buffer]);
     }
   } catch (e) {
+    // A core that stopped part way is made anew for the next file.
+    torvelCore = null;
     self.postMessage({type: 'failed', id: m.id, message: String(e && e.message || e)});
   }
 };
