@@ -55,8 +55,8 @@ void RetrievedToday(Text& out, const Today& today) {
 
 void FormatWebPage(const TRisEntry& entry, const ReferenceContext& ref, ReferenceSink& out) {
   EntryValues values(entry);
-  const TextView address = values.One(Slot::Address);
-  const TextView accessed = entry.GetOne(u"Y2");
+  const TextView address = values.One(Meaning::Address);
+  const TextView accessed = values.One(Meaning::Accessed);
   const std::int32_t month = GetMonth(entry);
   const std::int32_t day = GetDay(entry);
   Text year;
