@@ -14,8 +14,8 @@
 #include "cli/options.h"
 #include "readers/bibliography.h"
 #include "readers/bibtex_encoding.h"
-#include "records/records_json.h"
-#include "richtext/reference_list.h"
+#include "lists/records_json.h"
+#include "lists/reference_list.h"
 #include "text/error.h"
 #include "text/file.h"
 
@@ -51,8 +51,8 @@ std::vector<std::pair<std::string, InputKind>> ReadAll(const cli::Options& optio
   std::vector<std::pair<std::string, InputKind>> empty;
   for (const std::string& file : options.files) {
     EntryList part;
-    const ReadResult read = LoadBibliography(file, entries.Count() == 0 ? entries : part,
-                                             {.kind = options.from, .encoding = options.encoding});
+    const ReadOptions how{.kind = options.from, .encoding = options.encoding, .keepWarnings = !options.quiet};
+    const ReadResult read = LoadBibliography(file, entries.Count() == 0 ? entries : part, how);
     const std::string name = file == kStandardStream ? "standard input" : file;
     if (!options.quiet) {
       for (const ReadWarning& w : read.warnings) {

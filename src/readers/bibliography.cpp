@@ -96,12 +96,13 @@ InputKind DecideKind(std::string_view name, std::string_view start, const ReadOp
   throw e;
 }
 
-ReadResult Parse(InputKind kind, Text&& text, EntryList& list) {
+ReadResult Parse(InputKind kind, Text&& text, EntryList& list, bool keepWarnings) {
   ReadResult result;
   result.kind = kind;
+  std::vector<ReadWarning>* const warnings = keepWarnings ? &result.warnings : nullptr;
   try {
-    result.count = kind == InputKind::BibTeX ? ParseBibTeX(text, list, &result.warnings)
-                                             : ParseRIS(std::move(text), list, &result.warnings);
+    result.count =
+        kind == InputKind::BibTeX ? ParseBibTeX(text, list, warnings) : ParseRIS(std::move(text), list, warnings);
   } catch (const Error&) {
     list.Clear();  // a list too long to hold: nothing of it is kept
     throw;
@@ -113,12 +114,14 @@ ReadResult Parse(InputKind kind, Text&& text, EntryList& list) {
 bool ReadAsBytes(InputKind kind) { return kind != InputKind::Ris && kind != InputKind::BibTeX; }
 
 // `bytes` are followed by kCslJsonPadding bytes that may be read.
-ReadResult ParseBytes(InputKind kind, std::string_view bytes, std::string_view name, EntryList& list) {
+ReadResult ParseBytes(InputKind kind, std::string_view bytes, std::string_view name, EntryList& list,
+                      bool keepWarnings) {
   ReadResult result;
   result.kind = kind;
-  if (kind == InputKind::CslJson) result.count = ParseCslJson(bytes, name, list, &result.warnings);
-  if (kind == InputKind::Medline) result.count = ReadMedline(bytes, list, &result.warnings);
-  if (kind == InputKind::EndNoteXml) result.count = ReadEndNoteXml(bytes, name, list, &result.warnings);
+  std::vector<ReadWarning>* const warnings = keepWarnings ? &result.warnings : nullptr;
+  if (kind == InputKind::CslJson) result.count = ParseCslJson(bytes, name, list, warnings);
+  if (kind == InputKind::Medline) result.count = ReadMedline(bytes, list, warnings);
+  if (kind == InputKind::EndNoteXml) result.count = ReadEndNoteXml(bytes, name, list, warnings);
   return result;
 }
 
@@ -186,7 +189,7 @@ ReadResult LoadBibliography(const std::string& path, EntryList& list, const Read
     if (ReadAsBytes(kind)) {
       const FileBytes bytes = ReadAllBytes(file, std::string_view(block.data(), got));
       std::string().swap(block);
-      return ParseBytes(kind, std::string_view(bytes.data.get(), bytes.size), path, list);
+      return ParseBytes(kind, std::string_view(bytes.data.get(), bytes.size), path, list, options.keepWarnings);
     }
     Text text;
     text.reserve(TextCapacity(kind, file.Size() ? static_cast<std::size_t>(*file.Size()) : got));
@@ -198,7 +201,7 @@ ReadResult LoadBibliography(const std::string& path, EntryList& list, const Read
     }
     if (!decoder.Finish()) ThrowDecodeError(path, decoder);
     std::string().swap(block);
-    return Parse(kind, std::move(text), list);
+    return Parse(kind, std::move(text), list, options.keepWarnings);
   } catch (const FileError& e) {
     ThrowWorded(e, path, kind);
   }
@@ -213,10 +216,11 @@ ReadResult ReadBibliography(std::string_view bytes, std::string_view name, Entry
     copy.reserve(bytes.size() + kCslJsonPadding);
     copy.assign(bytes);
     copy.resize(bytes.size() + kCslJsonPadding);
-    return ParseBytes(kind, std::string_view(copy.data(), bytes.size()), name, list);
+    return ParseBytes(kind, std::string_view(copy.data(), bytes.size()), name, list, options.keepWarnings);
   }
   const std::string encoding = EncodingFor(kind, options.encoding, bytes);
-  return Parse(kind, DecodeText(bytes, encoding, TextCapacity(kind, bytes.size()) - bytes.size()), list);
+  return Parse(kind, DecodeText(bytes, encoding, TextCapacity(kind, bytes.size()) - bytes.size()), list,
+               options.keepWarnings);
 }
 
 std::string_view NoRecordsMessage(InputKind kind) {
@@ -244,6 +248,10 @@ int LoadRIS(const std::string& fileName, EntryList& list) {
 
 int LoadBibTeX(const std::string& fileName, EntryList& list) {
   return LoadBibliography(fileName, list, {.kind = InputKind::BibTeX}).count;
+}
+
+int ReadBibTeX(std::string_view bytes, EntryList& list) {
+  return ReadBibliography(bytes, {}, list, {.kind = InputKind::BibTeX}).count;
 }
 
 }  // namespace torvel

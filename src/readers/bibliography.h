@@ -6,42 +6,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "readers/read_result.h"
 #include "records/entry.h"
 
 namespace torvel {
-
-enum class InputKind { Ris, BibTeX, CslJson, Medline, EndNoteXml };
-
-struct ReadOptions {
-  /// Read as this kind; when empty the extension decides (.ris, .bib, .json, .nbib or
-  /// .medline, .xml, in any letter case), then the content (after blanks and "%" comment
-  /// lines: "@" means BibTeX, "[" or "{" before JSON CSL-JSON, "PMID-" MEDLINE, "<?xml" or
-  /// "<xml>" with "<records>" EndNote XML), then `fallback`.
-  std::optional<InputKind> kind;
-  InputKind fallback = InputKind::Ris;
-  /// With `kind` set, content that is clearly CSL-JSON, MEDLINE or EndNote XML is read as
-  /// that all the same: `kind` is then what an open dialog offers, not a rule.
-  bool contentOverridesKind = false;
-  /// Read from this code page (ICU's names); when empty, UTF-8 or the code page that a
-  /// BibTeX file declares in JabRef's "% Encoding:" header.
-  std::string encoding = {};
-};
-
-/// Something a reader met that the user should know: the entries were read, but not all
-/// the text may have been read as its writer meant.
-struct ReadWarning {
-  std::size_t line = 0;  ///< the file's line, from 1; 0 when no line applies
-  std::string message;
-  friend bool operator==(const ReadWarning&, const ReadWarning&) = default;
-};
-
-struct ReadResult {
-  InputKind kind = InputKind::Ris;
-  int count = 0;  ///< entries now in the list
-  std::vector<ReadWarning> warnings;
-};
 
 /// Empties `list` (first, so a failed read leaves it empty), reads the file at `path` ("-":
 /// standard input, its kind by the option or the content) and appends its entries. Throws

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "readers/bibliography.h"
+#include "readers/read_result.h"
 #include "text/utf8.h"
 
 struct UConverter;

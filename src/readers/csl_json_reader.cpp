@@ -128,7 +128,7 @@ std::string_view ReasonOf(simdjson::error_code error) {
 class CslJsonReader {
  public:
   CslJsonReader(std::string_view text, std::string_view name, EntryList& list, std::vector<ReadWarning>* warnings)
-      : text_(text), name_(name), list_(list), warnings_(warnings), lines_(text) {}
+      : text_(text), name_(name), list_(list), warnings_(text, warnings) {}
 
   void Read(std::size_t capacity) {
     auto result = parser_.iterate(text_.data(), text_.size(), capacity);
@@ -141,7 +141,9 @@ class CslJsonReader {
     }
     doc_ = std::move(result.value_unsafe());
     try {
-      if (!ReadDocument()) return;
+      const bool scalar = !ReadDocument();
+      warnings_.Finish();
+      if (scalar) return;
       const auto rest = doc_.current_location();
       if (rest.error() == simdjson::SUCCESS) Fail(simdjson::TRAILING_CONTENT, Offset(rest.value_unsafe()));
     } catch (const simdjson::simdjson_error& e) {
@@ -175,7 +177,7 @@ class CslJsonReader {
         if (value.type() == json_type::array) {
           ReadItems(value);
         } else {
-          Warn(value, std::string("\"items\" is ") + Describe(value.type()) + ", not a list of items");
+          Warn(value, [&] { return std::string("\"items\" is ") + Describe(value.type()) + ", not a list of items"; });
           Walk(value);
         }
       }
@@ -188,7 +190,7 @@ class CslJsonReader {
     }
     // Scalars are a document of their own to simdjson: checked here, not through Walk.
     const std::string_view token = TrimRight(doc_.raw_json_token());
-    Warn(token.data(), std::string("the file holds ") + Describe(type) + ", not a list of items");
+    Warn(token.data(), [&] { return std::string("the file holds ") + Describe(type) + ", not a list of items"; });
     if (type == json_type::string) {
       (void)std::string_view(doc_.get_string());
       return true;
@@ -207,7 +209,7 @@ class CslJsonReader {
       if (value.type() == json_type::object) {
         ReadItem(value);
       } else {
-        Warn(value, std::string("an item is ") + Describe(value.type()) + ", not an object: left out");
+        Warn(value, [&] { return std::string("an item is ") + Describe(value.type()) + ", not an object: left out"; });
         Walk(value);
       }
     }
@@ -240,14 +242,16 @@ class CslJsonReader {
     const json_type type = value.type();
     if (type == json_type::null) return;
     if (type != json_type::array) {
-      Warn(value, AboutField(key, {" is ", Describe(type), ", not a list of names: left out"}));
+      Warn(value, [&] { return AboutField(key, {" is ", Describe(type), ", not a list of names: left out"}); });
       Walk(value);
       return;
     }
     for (auto element : value.get_array()) {
       ondemand::value v = element.value();
       if (v.type() != json_type::object) {
-        Warn(v, "a name of \"" + std::string(key) + "\" is " + Describe(v.type()) + ", not an object: left out");
+        Warn(v, [&] {
+          return "a name of \"" + std::string(key) + "\" is " + Describe(v.type()) + ", not an object: left out";
+        });
         Walk(v);
         continue;
       }
@@ -283,7 +287,7 @@ class CslJsonReader {
     }
     if (type != json_type::object) {
       if (type != json_type::null)
-        Warn(value, AboutField(key, {" is ", Describe(type), ", not a date: left out"}));
+        Warn(value, [&] { return AboutField(key, {" is ", Describe(type), ", not a date: left out"}); });
       Walk(value);
       return;
     }
@@ -323,7 +327,7 @@ class CslJsonReader {
         }
       }
     }
-    if (!shaped) Warn(at, AboutField(key, {" has \"date-parts\" of an unexpected shape"}));
+    if (!shaped) Warn(at, [&] { return AboutField(key, {" has \"date-parts\" of an unexpected shape"}); });
     return date.year != 0;
   }
 
@@ -370,10 +374,10 @@ class CslJsonReader {
           Walk(v);
         }
       }
-      if (!texts) Warn(at, AboutField(key, {" is a list that holds more than text"}));
+      if (!texts) Warn(at, [&] { return AboutField(key, {" is a list that holds more than text"}); });
       return first;
     }
-    Warn(value, AboutField(key, {" is ", Describe(type), ", not text: left out"}));
+    Warn(value, [&] { return AboutField(key, {" is ", Describe(type), ", not text: left out"}); });
     Walk(value);
     return std::nullopt;
   }
@@ -441,9 +445,14 @@ class CslJsonReader {
     }
   }
 
-  void Warn(ondemand::value& value, std::string message) { Warn(value.raw_json_token().data(), std::move(message)); }
-  void Warn(const char* at, std::string message) {
-    if (warnings_ != nullptr) warnings_->push_back({lines_.LineOf(Offset(at)), std::move(message)});
+  // `message` makes the text of the warning, only when it is kept.
+  template <class Message>
+  void Warn(ondemand::value& value, Message&& message) {
+    Warn(value.raw_json_token().data(), std::forward<Message>(message));
+  }
+  template <class Message>
+  void Warn(const char* at, Message&& message) {
+    warnings_.Add(Offset(at), std::forward<Message>(message));
   }
 
   std::size_t Offset(const char* at) const {
@@ -458,8 +467,7 @@ class CslJsonReader {
 
   std::string_view text_, name_;
   EntryList& list_;
-  std::vector<ReadWarning>* warnings_;
-  detail::LineCounter lines_;
+  WarningCollector<char> warnings_;
   ondemand::parser parser_;
   ondemand::document doc_;
   Item item_;

@@ -110,7 +110,7 @@ struct Markup {
 class EndNoteXmlReader {
  public:
   EndNoteXmlReader(std::string_view text, std::string_view name, EntryList& list, std::vector<ReadWarning>* warnings)
-      : text_(text), name_(name), list_(list), warnings_(warnings), lines_(text) {}
+      : text_(text), name_(name), list_(list), warnings_(text, warnings) {}
 
   // Records are parsed one at a time, so that the document tree never holds more than one;
   // what lies around them is checked as a document of its own.
@@ -148,8 +148,11 @@ class EndNoteXmlReader {
     }
     AddSkeleton(kept, text_.size());
     CheckSkeleton();
-    if (hasRoot && rootName != "xml" && warnings_ != nullptr)
-      warnings_->push_back({1, "the top element is <" + std::string(rootName) + ">, not <xml>: not an EndNote export"});
+    if (hasRoot && rootName != "xml")
+      warnings_.AddAtLine(1, [&] {
+        return "the top element is <" + std::string(rootName) + ">, not <xml>: not an EndNote export";
+      });
+    warnings_.Finish();
   }
 
  private:
@@ -373,7 +376,7 @@ class EndNoteXmlReader {
 
   void WarnIfText(const pugi::xml_node child, const pugi::xml_node parent) {
     if ((child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) && !detail::IsBlank(child.value()))
-      Warn(child, "text directly in <" + std::string(parent.name()) + ">: left out");
+      Warn(child, [&] { return "text directly in <" + std::string(parent.name()) + ">: left out"; });
   }
 
   // All the text inside `node`, its <style> runs joined.
@@ -392,11 +395,11 @@ class EndNoteXmlReader {
     }
   }
 
-  void Warn(const pugi::xml_node node, std::string message) {
-    if (warnings_ == nullptr) return;
+  template <class Message>
+  void Warn(const pugi::xml_node node, Message&& message) {
     const std::ptrdiff_t offset = node.offset_debug();
-    warnings_->push_back({lines_.LineOf(recordAt_ + static_cast<std::size_t>(std::max<std::ptrdiff_t>(offset, 0))),
-                          std::move(message)});
+    const std::size_t at = recordAt_ + static_cast<std::size_t>(std::max<std::ptrdiff_t>(offset, 0));
+    warnings_.Add(at, std::forward<Message>(message));
   }
 
   [[noreturn]] void Fail(std::string_view reason, std::size_t offset) {
@@ -410,8 +413,7 @@ class EndNoteXmlReader {
 
   std::string_view text_, name_;
   EntryList& list_;
-  std::vector<ReadWarning>* warnings_;
-  detail::LineCounter lines_;
+  WarningCollector<char> warnings_;
   pugi::xml_document doc_;
   std::string skeleton_;
   std::vector<Piece> pieces_;

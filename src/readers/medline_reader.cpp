@@ -42,7 +42,7 @@ std::string_view Trim(std::string_view s) {
 class MedlineReader {
  public:
   MedlineReader(std::string_view text, EntryList& list, std::vector<ReadWarning>* warnings)
-      : text_(text), list_(list), warnings_(warnings), nextLf_(Find('\n', 0)), nextCr_(Find('\r', 0)) {}
+      : text_(text), list_(list), warnings_(text, warnings), nextLf_(Find('\n', 0)), nextCr_(Find('\r', 0)) {}
 
   void Read() {
     std::size_t pos = 0, line = 0;
@@ -69,11 +69,13 @@ class MedlineReader {
       }
       const std::string_view more = Trim(content);
       if (more.empty() || !inRecord) continue;
-      if (!content.starts_with("      ") && warnings_ != nullptr)
-        warnings_->push_back({line, "a line that is neither \"TAG - value\" nor indented: read as more of the value before"});
+      if (!content.starts_with("      "))
+        warnings_.AddAtLine(line,
+                            "a line that is neither \"TAG - value\" nor indented: read as more of the value before");
       if (canContinue) Continue(more);
     }
     if (inRecord) Build();
+    warnings_.Finish();
   }
 
  private:
@@ -110,7 +112,7 @@ class MedlineReader {
 
   std::string_view text_;
   EntryList& list_;
-  std::vector<ReadWarning>* warnings_;
+  WarningCollector<char> warnings_;
   std::size_t nextLf_, nextCr_;
   medline::Record record_;
   medline::Mapper mapper_;

@@ -28,16 +28,6 @@ TextPosition PositionOf(std::string_view bytes, std::size_t offset) {
   return at;
 }
 
-std::size_t LineCounter::LineOf(std::size_t offset) {
-  offset = std::min(offset, bytes_.size());
-  if (offset > at_) {
-    line_ += static_cast<std::size_t>(std::count(bytes_.begin() + static_cast<std::ptrdiff_t>(at_),
-                                                 bytes_.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
-    at_ = offset;
-  }
-  return line_;
-}
-
 void ThrowSyntaxError(std::string_view language, std::string_view name, std::string_view reason, TextPosition at) {
   const std::string where = std::to_string(at.line) + ", column " + std::to_string(at.column);
   std::string message = name.empty() ? std::string("The file") : "\"" + std::string(name) + "\"";

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "readers/bibliography.h"
+#include "readers/read_result.h"
 #include "records/entry.h"
 
 namespace torvel::detail {
@@ -23,18 +23,6 @@ struct TextPosition {
   std::size_t line = 1, column = 1;
 };
 TextPosition PositionOf(std::string_view bytes, std::size_t offset);
-
-/// Lines of byte offsets that only grow, counted once: a file with many warnings stays linear.
-class LineCounter {
- public:
-  explicit LineCounter(std::string_view bytes) : bytes_(bytes) {}
-  /// The line (from 1) of `offset`; offsets before the last one asked give that one's line.
-  std::size_t LineOf(std::size_t offset);
-
- private:
-  std::string_view bytes_;
-  std::size_t at_ = 0, line_ = 1;
-};
 
 /// Throws Error `"<name>" is not valid <language>: <reason> (line L, column C).`, with the
 /// detail `<name>:L:C`.

@@ -75,8 +75,10 @@ int ParseRIS(Text&& text, EntryList& list, std::vector<ReadWarning>* warnings) {
     const TextView more = TrimView(content);
     if (open != nullptr && canExtend && !more.empty()) open->ExtendLastValue(TextView(currentTag, 2), more);
   }
-  if (open != nullptr && warnings != nullptr)
-    warnings->push_back({openLine, "the file ends inside this record: it has no \"ER\" line"});
+  // Lines are counted above as the file is read, so the collector needs no text.
+  WarningCollector<char16_t> told({}, warnings);
+  if (open != nullptr) told.AddAtLine(openLine, "the file ends inside this record: it has no \"ER\" line");
+  told.Finish();
   return static_cast<int>(list.Count());
 }
 

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "richtext/render.h"
+#include "lists/render.h"
 #include "richtext/rtf_writer.h"
 #include "ui/rich_text_bridge.h"
 
