@@ -160,9 +160,11 @@ def ascii_fold(s):
 def initials_expected(given):
     """How many initials the given names stand for: one a word, one a letter of "T.W."."""
     n = 0
-    for word in given.replace("~", " ").split():
-        if SUFFIX_WORD.match(word):
-            continue
+    words = re.sub(r"\([^()]*\)", " ", given.replace("~", " ")).split()  # "(Shadi)": another form
+    for k, word in enumerate(words):
+        word = word.lstrip(".")
+        if SUFFIX_WORD.match(word) or (k > 0 and word.startswith("-")) or not any(c.isalnum() for c in word):
+            continue  # "J. -M." is "J.-M."; a lone ";" is no name
         n += sum(1 for c in word if c.isalpha()) if DOTTED.match(word) else 1
     return n
 
@@ -173,10 +175,11 @@ def printed_initials(line, family):
     fam = ascii_fold(family)
     if not fam:
         return None
-    m = re.search(r"(?:^|\s)" + re.escape(fam) + r"(?: [A-Z0-9]{1,4})?(?: \(([^()]*)\))?(?=\s|$|\()", folded)
-    if not m:
-        return None
-    return len(m.group(1).split()) if m.group(1) else 0
+    # The most initials any name of that family shows: a list may hold two Smiths.
+    counts = [len(m.group(1).split()) if m.group(1) else 0
+              for m in re.finditer(r"(?:^|\s)" + re.escape(fam) + r"(?: [A-Z0-9]{1,4})?(?: \(([^()]*)\))?(?=\s|$|\()",
+                                   folded)]
+    return max(counts) if counts else None
 
 
 def record_names(rec):
@@ -188,7 +191,9 @@ def initials_lost_in_records(rec, line):
     its family name ("Liu R.")."""
     for name in record_names(rec):
         name = name.strip()
-        if name.endswith(","):  # a corporate name, shown whole
+        # A corporate name is shown whole; "et al." ends a list; a value of many commas is a
+        # list of names that no reader can tell apart.
+        if name.endswith(",") or name.lower() in ("others", "et al.", "et al") or name.count(",") > 2:
             continue
         if "," in name:
             family, given = name.split(",", 1)
@@ -275,6 +280,8 @@ def tex_plain(s):
     """TeX text as plain letters: accents and commands dropped, their arguments kept."""
     s = re.sub(r"\\url\s*\{([^}]*)\}", r"\1", s)
     s = re.sub(r"\\[^A-Za-z\s]", "", s)
+    s = re.sub(r"\\(o|O|l|L|ss|ae|AE|oe|OE|aa|AA|i|j)(?![A-Za-z])\s*", r"\1", s)  # letters: \o, \ss
+    s = re.sub(r"\\[A-Za-z](?:\s+(?=[A-Za-z])|(?=\{))", "", s)  # one-letter accents: \c c, \k{e}
     s = re.sub(r"\\[A-Za-z]+\*?", " ", s)
     return s.replace("{", "").replace("}", "").replace("~", " ")
 

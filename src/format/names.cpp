@@ -4,6 +4,8 @@
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
 
+#include <vector>
+
 #include "text/person_name.h"
 
 namespace torvel {
@@ -55,31 +57,72 @@ void WriteUpper(ReferenceSink& out, TextView family) {
   out.Write(TextView(buf, used));
 }
 
+// How many initials `word` gives: one a letter of initials written with full stops ("T.W.",
+// "T.W"), else one; a hyphenated name ("Jean-Paul", "J.-P.") is one.
+std::size_t InitialCount(TextView word) {
+  std::size_t letters = 0, i = 0;
+  while (i < word.size()) {
+    const char32_t c = CodePointAt(word, i);
+    if (!u_isalpha(static_cast<UChar32>(c))) return 1;
+    ++letters;
+    while (i < word.size() && u_charType(word[i]) == U_NON_SPACING_MARK) ++i;  // an accent of its own
+    if (i == word.size()) break;
+    if (word[i++] != u'.') return 1;
+  }
+  return letters >= 2 ? letters : 1;
+}
+
+// The n-th initial of `word` (see InitialCount): the n-th letter of dotted initials.
+char32_t InitialAt(TextView word, std::size_t n) {
+  std::size_t i = 0;
+  char32_t c = CodePointAt(word, i);
+  for (; n > 0; --n) {
+    while (word[i] != u'.') ++i;  // past the accents to the full stop
+    ++i;
+    c = CodePointAt(word, i);
+  }
+  return ToUpper(c);
+}
+
+// Whether `word` holds a letter or a digit: a lone ";" or "&" is no name.
+bool HasLetterOrDigit(TextView word) {
+  for (std::size_t i = 0; i < word.size();)
+    if (u_isalnum(static_cast<UChar32>(CodePointAt(word, i)))) return true;
+  return false;
+}
+
+// The initials of the given names. A name in parentheses ("Fatemeh (Shadi)") is another form of
+// the names before it, and "-M." after "J." the second half of "J.-M.": neither adds initials.
+void CollectInitials(TextView given, std::vector<char32_t>& initials) {
+  bool inParentheses = false;
+  for (std::size_t pos = 0;;) {
+    TextView word = NextWord(given, pos);
+    if (word.empty()) break;
+    if (inParentheses || word.front() == u'(') {
+      inParentheses = word.back() != u')';
+      continue;
+    }
+    if (word.front() == u'-' && !initials.empty()) continue;
+    while (word.size() > 1 && word.front() == u'.') word.remove_prefix(1);  // "S .U." is "S. U."
+    if (!HasLetterOrDigit(word)) continue;
+    const std::size_t n = InitialCount(word);
+    for (std::size_t k = 0; k < n; ++k) initials.push_back(n == 1 ? InitialOf(word) : InitialAt(word, k));
+  }
+}
+
 // Initials are "X Y Z" trimmed: initials that are blanks or controls drop out only at the ends.
 void WriteInitials(ReferenceSink& out, TextView given) {
-  std::size_t first = 0, last = 0, count = 0;
-  bool any = false;
-  for (std::size_t pos = 0;;) {
-    const TextView word = NextWord(given, pos);
-    if (word.empty()) break;
-    if (InitialOf(word) > 32) {
-      if (!any) first = count;
-      last = count;
-      any = true;
-    }
-    ++count;
-  }
-  if (!any) return;
+  std::vector<char32_t> initials;
+  CollectInitials(given, initials);
+  std::size_t first = 0, last = initials.size();
+  while (first < last && initials[first] <= 32) ++first;
+  while (last > first && initials[last - 1] <= 32) --last;
+  if (first == last) return;
   out.Write(u" (");
-  count = 0;
-  for (std::size_t pos = 0; count <= last;) {
-    const TextView word = NextWord(given, pos);
-    if (count >= first) {
-      char16_t unit[3] = {u' '};
-      const std::size_t lead = count > first ? 1 : 0;
-      out.Write(TextView(unit, lead + PutCodePoint(unit + lead, InitialOf(word))));
-    }
-    ++count;
+  for (std::size_t k = first; k < last; ++k) {
+    char16_t unit[3] = {u' '};
+    const std::size_t lead = k > first ? 1 : 0;
+    out.Write(TextView(unit, lead + PutCodePoint(unit + lead, initials[k])));
   }
   out.Write(u')');
 }

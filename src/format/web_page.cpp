@@ -19,10 +19,16 @@ void CollapseSpaces(Text& out, std::size_t from) {
   out.resize(write);
 }
 
-// "(Retrieved on Jan 9, 2024)" from the Y2 date, each part present only when found.
+// "(Retrieved on Jan 9, 2024)" from the Y2 date, each part present only when found; a year
+// alone ("2024", "2024///") is a date too.
 void RetrievedFrom(Text& out, TextView accessed) {
   std::int32_t y = 0, m = 0, d = 0;
   ParseDateParts(accessed, y, m, d);
+  if (y == 0 && m == 0 && d == 0) {
+    TextView year = TrimView(accessed);
+    while (!year.empty() && (year.back() == u'/' || year.back() == u'-' || year.back() == u'.')) year.remove_suffix(1);
+    y = StrToIntDef(year, 0);
+  }
   out += u"(Retrieved on ";
   if (m > 0) {
     out += MonthName(m);
