@@ -1,46 +1,35 @@
 // SPDX-License-Identifier: MIT
 #include "format/names.h"
 
-#include <unicode/uchar.h>
-#include <unicode/utf16.h>
-
 #include <vector>
 
 #include "text/person_name.h"
+#include "text/unicode.h"
 
 namespace torvel {
 
 namespace {
 
-// One character of a family name or an initial, as a code point: a surrogate pair is one.
-char32_t CodePointAt(TextView s, std::size_t& i) {
-  const char16_t c = s[i++];
-  if (U16_IS_LEAD(c) && i < s.size() && U16_IS_TRAIL(s[i])) {
-    return static_cast<char32_t>(U16_GET_SUPPLEMENTARY(c, s[i++]));
-  }
-  return c;
+// A letter or a digit as far as initials need to know: ASCII letters and digits, and every
+// character from U+00C0 on but the signs between (× ÷), combining marks, general punctuation and
+// symbols, and the ideographic and full-width punctuation.
+bool IsLetterOrDigit(char32_t c) {
+  if (c < 0x80) return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+  if (c < 0xC0 || c == 0xD7 || c == 0xF7) return false;
+  if (c >= 0x0300 && c <= 0x036F) return false;
+  if (c >= 0x2000 && c <= 0x2BFF) return false;
+  if ((c >= 0x3000 && c <= 0x303F) || (c >= 0xFF00 && c <= 0xFF0F)) return false;
+  return true;
 }
 
-// Full simple case mapping, so "Müller" gives MÜLLER; tags and types elsewhere stay ASCII-only.
-char32_t ToUpper(char32_t c) {
-  if (c < 0x80) return UpperAscii(static_cast<char16_t>(c));
-  return static_cast<char32_t>(u_toupper(static_cast<UChar32>(c)));
-}
+// The combining diacritical marks that follow a letter: "G" and U+0303 are one letter G̃.
+bool IsCombiningMark(char16_t c) { return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1DC0 && c <= 0x1DFF); }
 
-// Appends the code point as one or two code units; returns how many.
-std::size_t PutCodePoint(char16_t* at, char32_t c) {
-  if (c <= 0xFFFF) {
-    at[0] = static_cast<char16_t>(c);
-    return 1;
-  }
-  at[0] = static_cast<char16_t>(U16_LEAD(c));
-  at[1] = static_cast<char16_t>(U16_TRAIL(c));
-  return 2;
-}
-
+// Names take the full simple case mapping, so "Müller" gives MÜLLER; tags and types elsewhere
+// stay ASCII-only.
 char32_t InitialOf(TextView word) {
   std::size_t i = 0;
-  return ToUpper(CodePointAt(word, i));
+  return UpperCaseOf(NextCodePoint(word, i));
 }
 
 // The family name upper-cased, written in pieces through a small buffer: no allocation.
@@ -52,7 +41,7 @@ void WriteUpper(ReferenceSink& out, TextView family) {
       out.Write(TextView(buf, used));
       used = 0;
     }
-    used += PutCodePoint(buf + used, ToUpper(CodePointAt(family, i)));
+    used += PutCodePoint(buf + used, UpperCaseOf(NextCodePoint(family, i)));
   }
   out.Write(TextView(buf, used));
 }
@@ -62,10 +51,10 @@ void WriteUpper(ReferenceSink& out, TextView family) {
 std::size_t InitialCount(TextView word) {
   std::size_t letters = 0, i = 0;
   while (i < word.size()) {
-    const char32_t c = CodePointAt(word, i);
-    if (!u_isalpha(static_cast<UChar32>(c))) return 1;
+    const char32_t c = NextCodePoint(word, i);
+    if (!IsLetterOrDigit(c) || (c >= u'0' && c <= u'9')) return 1;
     ++letters;
-    while (i < word.size() && u_charType(word[i]) == U_NON_SPACING_MARK) ++i;  // an accent of its own
+    while (i < word.size() && IsCombiningMark(word[i])) ++i;  // an accent of its own
     if (i == word.size()) break;
     if (word[i++] != u'.') return 1;
   }
@@ -75,19 +64,19 @@ std::size_t InitialCount(TextView word) {
 // The n-th initial of `word` (see InitialCount): the n-th letter of dotted initials.
 char32_t InitialAt(TextView word, std::size_t n) {
   std::size_t i = 0;
-  char32_t c = CodePointAt(word, i);
+  char32_t c = NextCodePoint(word, i);
   for (; n > 0; --n) {
     while (word[i] != u'.') ++i;  // past the accents to the full stop
     ++i;
-    c = CodePointAt(word, i);
+    c = NextCodePoint(word, i);
   }
-  return ToUpper(c);
+  return UpperCaseOf(c);
 }
 
 // Whether `word` holds a letter or a digit: a lone ";" or "&" is no name.
 bool HasLetterOrDigit(TextView word) {
   for (std::size_t i = 0; i < word.size();)
-    if (u_isalnum(static_cast<UChar32>(CodePointAt(word, i)))) return true;
+    if (IsLetterOrDigit(NextCodePoint(word, i))) return true;
   return false;
 }
 

@@ -20,7 +20,9 @@ namespace torvel {
 /// message. Messages that do not name the file have the detail `File "<absolute path>".`,
 /// the decoding message with `, byte offset N` (from 0) of the first ill-formed sequence.
 /// The other kinds fail as RIS does, and CSL-JSON and EndNote XML also with a message naming
-/// the file, line and column of text that is not JSON or XML.
+/// the file, line and column of text that is not JSON or XML (also of an XML declaration that
+/// its bytes or `options.encoding` contradict). Every kind is decoded by the same rules
+/// (decoding.h).
 ReadResult LoadBibliography(const std::string& path, EntryList& list, const ReadOptions& options = {});
 
 /// The in-memory twin of LoadBibliography: `bytes` are the file's contents, `name` its name.

@@ -418,9 +418,10 @@ class BibReader {
 constexpr std::size_t kIndexFrom = 16;  // fields; fewer are searched one by one
 
 std::size_t HashName(TextView name) {
-  std::size_t h = 1469598103934665603ull;
+  // FNV-1a in 64 bits also where size_t has 32 (the page).
+  std::uint64_t h = 1469598103934665603ull;
   for (char16_t c : name) h = (h ^ c) * 1099511628211ull;
-  return h ^ (h >> 29);
+  return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
 }  // namespace

@@ -40,7 +40,9 @@ constexpr Key kKeys[] = {
     {"type", kType},
     {"volume", kVolume, true},
 };
-static_assert(std::ranges::is_sorted(kKeys, {}, &Key::name));
+// std::ranges' algorithms are missing from the page's C++ library.
+static_assert(std::is_sorted(std::begin(kKeys), std::end(kKeys),
+                             [](const Key& a, const Key& b) { return a.name < b.name; }));
 
 // The kinds of CSL: its types and the RIS type of each; any other is GEN.
 struct TypeRow {
@@ -91,7 +93,8 @@ constexpr Row kRows[] = {
 }  // namespace
 
 const Key* FindKey(std::string_view name) {
-  const auto it = std::ranges::lower_bound(kKeys, name, {}, &Key::name);
+  const auto it = std::lower_bound(std::begin(kKeys), std::end(kKeys), name,
+                                   [](const Key& key, std::string_view n) { return key.name < n; });
   return it != std::end(kKeys) && it->name == name ? it : nullptr;
 }
 

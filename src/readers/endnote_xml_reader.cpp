@@ -3,7 +3,6 @@
 
 #include <pugixml.hpp>
 #include <simdjson.h>
-#include <unicode/ucnv.h>
 
 #include <algorithm>
 #include <array>
@@ -11,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "readers/decoding.h"
 #include "readers/endnote_xml_mapping.h"
 #include "readers/reader_support.h"
 #include "text/error.h"
@@ -27,76 +27,6 @@ using enum endnote_xml::Element;
 
 constexpr std::size_t kNone = std::string_view::npos;
 
-// ---- Encodings -------------------------------------------------------------------------
-
-bool SameAscii(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return (x >= 'a' && x <= 'z' ? x - 32 : x) == (y >= 'a' && y <= 'z' ? y - 32 : y);
-         });
-}
-
-// The encoding that the XML declaration at the start of `bytes` names, or empty.
-std::string_view DeclaredEncoding(std::string_view bytes) {
-  if (!bytes.starts_with("<?xml")) return {};
-  const std::string_view decl = bytes.substr(0, bytes.find("?>"));
-  std::size_t at = decl.find("encoding");
-  if (at == kNone) return {};
-  at += 8;
-  while (at < decl.size() && (decl[at] == ' ' || decl[at] == '\t' || decl[at] == '\r' || decl[at] == '\n' || decl[at] == '='))
-    ++at;
-  if (at >= decl.size() || (decl[at] != '"' && decl[at] != '\'')) return {};
-  const std::size_t close = decl.find(decl[at], at + 1);
-  return close == kNone ? std::string_view() : decl.substr(at + 1, close - at - 1);
-}
-
-// XML's shape of an encoding name: a letter, then letters, digits, ".", "_" and "-".
-bool IsEncodingName(std::string_view s) {
-  const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-  if (s.empty() || s.size() > 64 || !letter(s[0])) return false;
-  return std::all_of(s.begin(), s.end(), [&](char c) {
-    return letter(c) || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
-  });
-}
-
-struct ConverterCloser {
-  void operator()(UConverter* c) const { ucnv_close(c); }
-};
-
-// `bytes` in `encoding` as UTF-8, read strictly through ICU.
-std::string ConvertToUtf8(std::string_view bytes, const std::string& encoding, std::string_view name) {
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<UConverter, ConverterCloser> converter(ucnv_open(encoding.c_str(), &status));
-  if (U_FAILURE(status))
-    detail::ThrowSyntaxError("XML", name, "its declaration names the encoding \"" + encoding + "\", which is not known", {});
-  ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-  // Never more code units than bytes, whatever the encoding.
-  std::u16string text(bytes.size() + 1, u'\0');
-  const int32_t n = ucnv_toUChars(converter.get(), text.data(), static_cast<int32_t>(text.size()), bytes.data(),
-                                  static_cast<int32_t>(bytes.size()), &status);
-  if (U_FAILURE(status)) throw Error(std::string(kDecodeErrorMessage));
-  text.resize(static_cast<std::size_t>(n));
-  if (!text.empty() && text.front() == u'\xFEFF') text.erase(0, 1);
-  return ToUtf8(text);
-}
-
-// The text as UTF-8: as it is when it is UTF-8 (checked strictly), else converted.
-std::string_view Utf8Text(std::string_view bytes, std::string& converted, std::string_view name) {
-  std::string encoding;
-  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
-    encoding = "UTF-16";
-  } else if (bytes.starts_with(std::string_view("<\0?\0", 4))) {
-    encoding = "UTF-16LE";
-  } else if (bytes.starts_with(std::string_view("\0<\0?", 4))) {
-    encoding = "UTF-16BE";
-  } else {
-    const std::string_view declared = DeclaredEncoding(bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes);
-    if (declared.empty() || SameAscii(declared, "UTF-8") || SameAscii(declared, "UTF8")) return detail::CheckedUtf8(bytes);
-    if (!IsEncodingName(declared)) detail::ThrowSyntaxError("XML", name, "the declared encoding is malformed", {});
-    encoding = declared;
-  }
-  converted = ConvertToUtf8(bytes, encoding, name);
-  return converted;
-}
 
 // ---- Reading -------------------------------------------------------------------------------
 
@@ -428,7 +358,12 @@ class EndNoteXmlReader {
 int ReadEndNoteXml(std::string_view bytes, std::string_view name, EntryList& list, std::vector<ReadWarning>* warnings) {
   list.Clear();
   std::string converted;
-  const std::string_view text = Utf8Text(bytes, converted, name);
+  const Decoding decoding = DecodingFor(InputKind::EndNoteXml, {}, bytes, name);
+  return ParseEndNoteXml(Utf8Text(bytes, decoding.encoding, converted), name, list, warnings);
+}
+
+int ParseEndNoteXml(std::string_view text, std::string_view name, EntryList& list, std::vector<ReadWarning>* warnings) {
+  list.Clear();
   if (detail::IsBlank(text)) return 0;
   detail::ReserveStore(list, text.size());
   EndNoteXmlReader(text, name, list, warnings).Read();

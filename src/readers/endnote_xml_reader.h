@@ -19,4 +19,9 @@ namespace torvel {
 int ReadEndNoteXml(std::string_view bytes, std::string_view name, EntryList& list,
                    std::vector<ReadWarning>* warnings = nullptr);
 
+/// ReadEndNoteXml on text already decoded to UTF-8 (its byte-order mark removed), whatever its
+/// declaration says.
+int ParseEndNoteXml(std::string_view text, std::string_view name, EntryList& list,
+                    std::vector<ReadWarning>* warnings = nullptr);
+
 }  // namespace torvel

@@ -159,7 +159,7 @@ void Mapper::Build(const Record& record, EntryList& list) {
   TRisEntry& entry = list.Append();
   std::u16string_view type = RisType();
   // A record of identifiers alone (PMID, PT, AID) shows where the article is found.
-  const bool identifiersOnly = std::ranges::all_of(record.fields, [](const Record::Field& f) {
+  const bool identifiersOnly = std::all_of(record.fields.begin(), record.fields.end(), [](const Record::Field& f) {
     return f.tag == kPmid || f.tag == kPublicationType || f.tag == kArticleId || f.tag == kLocationId;
   });
   if (identifiersOnly) type = u"ELEC";

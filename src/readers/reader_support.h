@@ -24,8 +24,8 @@ struct TextPosition {
 };
 TextPosition PositionOf(std::string_view bytes, std::size_t offset);
 
-/// Throws Error `"<name>" is not valid <language>: <reason> (line L, column C).`, with the
-/// detail `<name>:L:C`.
+/// Throws Error `<QuotedName(name)> is not valid <language>: <reason> (line L, column C).`,
+/// with the detail `<MessageName(name)>:L:C`; "-" is "Standard input" in the message.
 [[noreturn]] void ThrowSyntaxError(std::string_view language, std::string_view name, std::string_view reason,
                                    TextPosition at);
 

@@ -23,11 +23,6 @@ bool IsTag(TextView tag, char16_t a, char16_t b) {
 
 }  // namespace
 
-int ReadRIS(std::string_view bytes, EntryList& list) {
-  list.Clear();
-  return ParseRIS(DecodeUtf8OrThrow(bytes, EntryList::StoreSlack(bytes.size())), list);
-}
-
 int ParseRIS(Text&& text, EntryList& list, std::vector<ReadWarning>* warnings) {
   const std::size_t size = text.size();
   // Values stay slices of the file's text; only joined values and lower-case keys are copied.

@@ -10,7 +10,7 @@
 
 #include "format/format_entry.h"
 #include "format/today.h"
-#include "readers/bibtex_encoding.h"
+#include "readers/decoding.h"
 #include "lists/rich_sink.h"
 #include "text/error.h"
 #include "text/utf8.h"
