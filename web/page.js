@@ -80,6 +80,7 @@ function torvelStart() {
 
   let generation = 0;
   async function open(file, kind) {
+    if (edited && !confirm('The reference list has unsaved edits. Discard them and open ' + file.name + '?')) return;
     const mine = ++generation;
     clearError();
     progress.hidden = false;

@@ -145,9 +145,22 @@ test('an edited list is copied and saved as edited', async () => {
   const first = copied.text.split('\n')[0];
   assert.match(first, /p233-41\. Edited\.$/);
   assert.match(copied.html, /<p>1\. <b>PUBLIC<\/b> \(J Q\) and <b>ROE<\/b> .*<i>Journal of Soil Studies<\/i>.* Edited\.<\/p>/);
+  // Opening another file asks first; kept, the edits stay.
+  const other = join(root, 'examples/sample.bib');
+  const asked = new Promise((resolve) => page.once('dialog', (dialog) => {
+    resolve(dialog.message());
+    dialog.dismiss();
+  }));
+  await page.setInputFiles('#file', other);
+  assert.equal(await asked, 'The reference list has unsaved edits. Discard them and open sample.bib?');
+  assert.match((await shown(page)).list, /p233-41\. Edited\.\n/);
+
   const rtf = (await saveRtf(page)).toString('latin1');
   assert.match(rtf, /^\{\\rtf1\\ansi\\ansicpg1252/);
   assert.match(rtf, /p233-41\. Edited\./);
   assert.match(rtf, /\\b PUBLIC/);
+  // Saved, the list opens another file without asking.
+  await command(page, () => page.setInputFiles('#file', other));
+  assert.equal((await shown(page)).list, runCli(other, 'text', isoDate(new Date())).stdout.toString());
   assert.deepEqual(page.errors, []);
 });
