@@ -535,9 +535,9 @@ TEST_F(CliTest, ControlCharactersInValuesShowAsSpaces) {
     const char* to;
     std::string shown;
   } rows[] = {
-      {"text", "1. . Red [31m alert  a b c\td e. . .\n"},
-      {"html", "<p>1. . Red [31m alert  a b c\td e. . .</p>"},
-      {"rtf", "1. . Red [31m alert  a b c\td e. . .\\par \r\n"},
+      {"text", "1. . Red [31m alert \xe2\x80\xa6" "a b c\td e. . .\n"},
+      {"html", "<p>1. . Red [31m alert \xe2\x80\xa6" "a b c\td e. . .</p>"},
+      {"rtf", "1. . Red [31m alert \x85" "a b c\td e. . .\\par \r\n"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.to);
