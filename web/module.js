@@ -23,7 +23,7 @@ export function format(bytes, {name = '', from = '', to = 'rtf', today, encoding
   if (from && !torvelKinds.includes(from)) throw new RangeError('from is one of ' + torvelKinds.join(', '));
   const day = torvelToday(today);
   if (!torvelModuleCore) {
-    const wasm = Uint8Array.from(atob(torvelWasm), (c) => c.charCodeAt(0));
+    const wasm = torvelBytesOfBase64(torvelWasm);
     torvelModuleCore = torvelInstantiate((imports) => new WebAssembly.Instance(new WebAssembly.Module(wasm), imports));
   }
   try {

@@ -8,9 +8,7 @@ function torvelStart() {
   let worker = null, core = null, coreReady = null;
   function startCore() {
     if (worker) return;
-    const text = atob($('torvel-wasm').textContent.trim());
-    const wasm = new Uint8Array(text.length);
-    for (let i = 0; i < text.length; ++i) wasm[i] = text.charCodeAt(i);
+    const wasm = torvelBytesOfBase64($('torvel-wasm').textContent.trim());
     worker = new Worker(URL.createObjectURL(new Blob([torvelWorkerSource], {type: 'text/javascript'})));
     worker.onmessage = answer;
     worker.postMessage({type: 'init', wasm});
