@@ -34,30 +34,36 @@ TEST(MedlineReader, MapsFieldsToRisTags) {
        "FAU - Smith, John A\nAU  - Smith JA\nFAU - Roe, Rita\nAU  - Roe R\nPT  - Journal Article\n"
        "TA  - J Soil\nJT  - Journal of soil\nVI  - 57\nIP  - 5\nAB  - Short.\n",
        "TY=[JOUR] AU=[Smith, John A] AU=[Roe, Rita] TI=[Soil microbes and their hosts.] JO=[Journal of soil] "
-       "VL=[57] IS=[5] SP=[233] EP=[41] Y1=[2020/05/12] AB=[Short.] AN=[1]\n"},
+       "J2=[J Soil] VL=[57] IS=[5] SP=[233] EP=[41] Y1=[2020/05/12] AB=[Short.] AN=[1]\n"},
       {"short names without full ones",
        "AU  - Smith JA\nAU  - van der Berg H\nAU  - Doe J Jr\nAU  - Plato\nCN  - WHO Study Group\n",
        "TY=[GEN] AU=[Smith, J. A.] AU=[van der Berg, H.] AU=[Doe, J., Jr] AU=[Plato] AU=[WHO Study Group,] AN=[1]\n"},
-      {"the abbreviation when there is no full journal title", "TA  - J Soil\n",
-       "TY=[JOUR] JO=[J Soil] AN=[1]\n"},
+      {"the abbreviation is the journal's short name", "TA  - J Soil\n", "TY=[JOUR] J2=[J Soil] AN=[1]\n"},
       {"a season", "DP  - 2019 Spring\n", "TY=[GEN] Y1=[2019] AN=[1]\n"},
       {"two months", "DP  - 2018 Jan-Feb\n", "TY=[GEN] Y1=[2018/01] AN=[1]\n"},
       {"a year", "DP  - 2017\n", "TY=[GEN] Y1=[2017] AN=[1]\n"},
       {"a date without a year stays as written", "DP  - undated\n", "TY=[GEN] Y1=[undated] AN=[1]\n"},
       {"the DOI among the article's identifiers",
-       "PT  - Journal Article\nLID - e1234 [pii]\nAID - S0001 [pii]\nAID - 10.1000/abc [doi]\n",
-       "TY=[JOUR] DO=[10.1000/abc] UR=[https://doi.org/10.1000/abc] AN=[1]\n"},
-      {"the location identifier's DOI when no AID has one", "LID - 10.1000/def [doi]\n",
-       "TY=[GEN] DO=[10.1000/def] UR=[https://doi.org/10.1000/def] AN=[1]\n"},
+       "PT  - Journal Article\nTI  - T\nLID - e1234 [pii]\nAID - S0001 [pii]\nAID - 10.1000/abc [doi]\n",
+       "TY=[JOUR] TI=[T] AN=[1] DO=[10.1000/abc] UR=[https://doi.org/10.1000/abc]\n"},
+      {"the location identifier's DOI when no AID has one", "TI  - T\nLID - 10.1000/def [doi]\n",
+       "TY=[GEN] TI=[T] AN=[1] DO=[10.1000/def] UR=[https://doi.org/10.1000/def]\n"},
+      {"a record of identifiers alone is the page its DOI names",
+       "PT  - Journal Article\nAID - S0001 [pii]\nAID - 10.1000/abc [doi]\n",
+       "TY=[ELEC] AN=[1] DO=[10.1000/abc] UR=[https://doi.org/10.1000/abc]\n"},
+      {"a record of identifiers alone without a DOI is its PubMed page", "PT  - Journal Article\n",
+       "TY=[ELEC] AN=[1] UR=[https://pubmed.ncbi.nlm.nih.gov/1/]\n"},
       {"book: its title from BTI, publisher and place",
        "BTI - Gene Reviews\nPB  - University Press\nPL  - Seattle (WA)\nDP  - 1993\nFED - Adam, Margaret P\n"
        "ED  - Adam MP\nEN  - 2nd\nISBN- 978-1\nPT  - Book\n",
-       "TY=[BOOK] A2=[Adam, Margaret P] TI=[Gene Reviews] Y1=[1993] PB=[University Press] CY=[Seattle (WA)] "
-       "ET=[2nd] SN=[978-1] AN=[1]\n"},
+       "TY=[BOOK] A2=[Adam, Margaret P] Y1=[1993] PB=[University Press] ET=[2nd] SN=[978-1] AN=[1] TI=[Gene Reviews] "
+       "CY=[Seattle (WA)]\n"},
       {"chapter: a record with BTI and TI",
        "BTI - Gene Reviews\nTI  - Alport Syndrome\nAU  - Kashtan CE\nED  - Adam MP\nPL  - Seattle\n"
        "PT  - Review\n",
-       "TY=[CHAP] AU=[Kashtan, C. E.] A2=[Adam, M. P.] TI=[Alport Syndrome] T2=[Gene Reviews] CY=[Seattle] AN=[1]\n"},
+       "TY=[CHAP] AU=[Kashtan, C. E.] A2=[Adam, M. P.] TI=[Alport Syndrome] T2=[Gene Reviews] AN=[1] CY=[Seattle]\n"},
+      {"chapter: its publication type without a book title", "PT  - Book Chapter\nTI  - C\n",
+       "TY=[CHAP] TI=[C] AN=[1]\n"},
       {"the place of a journal is not printed", "PT  - Journal Article\nPL  - England\n", "TY=[JOUR] AN=[1]\n"},
       {"newspaper article", "PT  - Newspaper Article\nTI  - N\n", "TY=[NEWS] TI=[N] AN=[1]\n"},
       {"other types by their journal", "PT  - Comment\nJT  - Lancet\n", "TY=[JOUR] JO=[Lancet] AN=[1]\n"},
@@ -109,7 +115,7 @@ TEST(MedlineReader, WarnsAboutLinesOfNoKnownShape) {
   EXPECT_EQ(warnings[0].message, "a line that is neither \"TAG - value\" nor indented: read as more of the value before");
   // What stands before the first record is said once.
   warnings.clear();
-  EXPECT_EQ(Read("\nSearch results\nTI  - lost\n\rPMID- 1\n", &warnings), "TY=[GEN] AN=[1]\n");
+  EXPECT_EQ(Read("\nSearch results\nTI  - lost\n\rPMID- 1\n", &warnings), Read("PMID- 1\n"));
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_EQ(warnings[0], (ReadWarning{2, "text before the first \"PMID-\" line belongs to no record: left out"}));
 }
