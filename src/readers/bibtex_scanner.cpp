@@ -8,14 +8,13 @@
 
 #include "readers/bibtex_crossref.h"
 #include "readers/bibtex_mapping.h"
+#include "text/ascii.h"
 #include "text/memory.h"
 #include "text/scan.h"
 
 namespace torvel {
 
 namespace {
-
-constexpr bool IsAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 
 // The characters of an entry type after its first letter, as BibTeX reads identifiers
 // (Mendeley writes @book_section and @web_page): printable ASCII but for these.
@@ -306,8 +305,9 @@ class BibReader {
  public:
   BibReader(TextView text, EntryList& list, std::vector<ReadWarning>* warnings)
       : text_(text), list_(list), warnings_(text, warnings), scanner_(text, warnings_) {
-    // The expanded text of a file stays within 8 times its size in bytes: two bytes a code unit.
-    budget_.left = 4 * text.size();
+    // The expanded text of a file stays within twice its size in bytes (two bytes a code
+    // unit), so that with the text, its records and their copies it stays within 8 times.
+    budget_.left = text.size();
   }
 
   void Run() {
@@ -359,7 +359,7 @@ class BibReader {
     }
     if (budget_.spent && !budgetTold_) {
       budgetTold_ = true;
-      warnings_.Add(e.start, "string macros and cross-references expand to more than 8 times the file's size: "
+      warnings_.Add(e.start, "string macros and cross-references expand to more than twice the file's size: "
                              "this value is cut short and no more text is expanded");
     }
   }
@@ -367,6 +367,7 @@ class BibReader {
   // The fields of a braced entry whose commas the scan has found.
   void TakeFieldsBetweenCommas(const ScannedEntry& e) {
     fields_.Clear();
+    fields_.Reserve(commas_.size() + 1);
     // Text with an "=" before the first comma is a field: the entry has no citation key.
     const TextView first = text_.substr(e.open + 1, commas_[0] - e.open - 1);
     if (HasEquals(first)) TakeField(first, fields_);
@@ -425,6 +426,8 @@ std::size_t HashName(TextView name) {
 }
 
 }  // namespace
+
+void BibFields::Reserve(std::size_t fields) { fields_.reserve(fields); }
 
 void BibFields::Clear() {
   store_.clear();

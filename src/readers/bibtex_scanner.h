@@ -29,6 +29,9 @@ class BibFields {
  public:
   /// Forgets every field but keeps the memory for the next entry.
   void Clear();
+  /// Room for `fields` fields: an entry of millions of them would otherwise be copied as the
+  /// table grows, twice its size for a moment.
+  void Reserve(std::size_t fields);
   /// Stores `raw` (the text after "=") trimmed under `name` trimmed and lower-cased.
   void Set(TextView name, TextView raw);
   /// The cleaned value StripBibValue(raw) under the lower-case `name`, or nothing.
