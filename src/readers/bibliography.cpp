@@ -76,7 +76,10 @@ InputKind KindByName(std::string_view name, const ReadOptions& options) {
 }
 
 InputKind DecideKind(std::string_view name, std::string_view start, const ReadOptions& options) {
-  if (options.kind && options.contentOverridesKind) return ClearKindOf(start).value_or(*options.kind);
+  if (options.kind && options.contentOverridesKind) {
+    if (ContentStart(start).starts_with("TY  -")) return InputKind::Ris;
+    return KindByContent(start, *options.kind);
+  }
   if (options.kind) return *options.kind;
   if (const auto byName = KindByExtension(name)) return *byName;
   return KindByContent(start, options.fallback);
@@ -137,7 +140,7 @@ struct FileBytes {
 };
 
 // The rest of `file` after its first block `first`.
-FileBytes ReadAllBytes(InputFile& file, std::string_view first) {
+FileBytes ReadAllBytes(InputFile& file, std::string_view first, const ReadOptions& options) {
   FileBytes bytes;
   bytes.Grow(std::max<std::size_t>(first.size(), file.Size() ? static_cast<std::size_t>(*file.Size()) : 0) +
              kCslJsonPadding);
@@ -153,11 +156,13 @@ FileBytes ReadAllBytes(InputFile& file, std::string_view first) {
       bytes.Grow(2 * bytes.capacity + n);
       std::memcpy(bytes.data.get() + bytes.size, more, n);
       bytes.size += n;
+      if (options.blockRead) options.blockRead(bytes.size);
       continue;
     }
     const std::size_t n = file.Read(bytes.data.get() + bytes.size, room);
     if (n == 0) break;
     bytes.size += n;
+    if (options.blockRead) options.blockRead(bytes.size);
   }
   return bytes;
 }
@@ -184,7 +189,7 @@ ReadResult LoadBibliography(const std::string& path, EntryList& list, const Read
     std::size_t got = file.Read(block.data(), block.size());
     kind = DecideKind(path, std::string_view(block.data(), got), options);
     if (ReadAsBytes(kind)) {
-      const FileBytes bytes = ReadAllBytes(file, std::string_view(block.data(), got));
+      const FileBytes bytes = ReadAllBytes(file, std::string_view(block.data(), got), options);
       std::string().swap(block);
       return ParseBytes(kind, std::string_view(bytes.data.get(), bytes.size), path, list);
     }
@@ -192,8 +197,9 @@ ReadResult LoadBibliography(const std::string& path, EntryList& list, const Read
     text.reserve(TextCapacity(kind, file.Size() ? static_cast<std::size_t>(*file.Size()) : got));
     AdviseHugePages(text.data(), text.capacity() * sizeof(char16_t));
     TextDecoder decoder(text, EncodingFor(kind, options.encoding, std::string_view(block.data(), got)));
-    while (got > 0) {
+    for (std::uint64_t read = got; got > 0; read += got) {
       if (!decoder.Feed(std::string_view(block.data(), got))) ThrowDecodeError(path, decoder);
+      if (options.blockRead) options.blockRead(read);
       got = file.Read(block.data(), block.size());
     }
     if (!decoder.Finish()) ThrowDecodeError(path, decoder);
