@@ -8,9 +8,9 @@
 #include <string>
 
 #include "bench/corpus.h"
-#include "format/document.h"
+#include "support/document_bytes.h"
 #include "readers/ris_reader.h"
-#include "richtext/reference_list.h"
+#include "lists/reference_list.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ void BM_RisToDocumentBytes(benchmark::State& state) {
   std::size_t documentSize = 0;
   for (auto _ : state) {
     torvel::ReadRIS(bytes, list);
-    const std::string document = torvel::BuildDocumentBytes(list, kToday);
+    const std::string document = torvel::test::DocumentBytes(list, kToday);
     documentSize = document.size();
     benchmark::DoNotOptimize(document.data());
   }
@@ -55,7 +55,7 @@ void BM_DocumentBytes(benchmark::State& state) {
   torvel::EntryList list;
   torvel::ReadRIS(bytes, list);
   for (auto _ : state) {
-    const std::string document = torvel::BuildDocumentBytes(list, kToday);
+    const std::string document = torvel::test::DocumentBytes(list, kToday);
     benchmark::DoNotOptimize(document.data());
   }
   SetCounters(state, bytes.size(), records);

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "bench/corpus.h"
-#include "format/document.h"
+#include "support/document_bytes.h"
 #include "format/today.h"
 #include "readers/ris_reader.h"
-#include "richtext/render.h"
+#include "lists/render.h"
 #include "richtext/rtf_reader.h"
 #include "richtext/rtf_writer.h"
 
@@ -24,7 +24,7 @@ const std::string& DocumentBytes(int records) {
   if (bytes.empty()) {
     torvel::EntryList entries;
     torvel::ReadRIS(torvel::bench::MakeRisCorpus(records), entries);
-    bytes = torvel::BuildDocumentBytes(entries, torvel::EnglishToday(2025, 3, 7));
+    bytes = torvel::test::DocumentBytes(entries, torvel::EnglishToday(2025, 3, 7));
   }
   return bytes;
 }

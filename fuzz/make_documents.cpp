@@ -11,7 +11,7 @@
 #include <iterator>
 #include <string>
 
-#include "format/document.h"
+#include "support/document_bytes.h"
 #include "format/today.h"
 #include "readers/bibtex_scanner.h"
 #include "readers/ris_reader.h"
@@ -48,12 +48,12 @@ int DocumentsOf(const fs::path& file, const fs::path& root, const fs::path& out)
   for (char& c : stem)
     if (c == '/' || c == '.') c = '_';
   const Today today = EnglishToday(2025, 3, 7);
-  int written = Write(out / (stem + ".rtf"), BuildDocumentBytes(entries, today));
+  int written = Write(out / (stem + ".rtf"), test::DocumentBytes(entries, today));
   for (std::size_t k = 0; k < entries.Count() && k < kMaxEntriesPerFile; ++k) {
     EntryList one;
     TRisEntry& copy = one.Append();
     entries[k].ForEachField([&](TextView tag, TextView value) { copy.AddField(tag, value); });
-    written += Write(out / (stem + "-" + std::to_string(k + 1) + ".rtf"), BuildDocumentBytes(one, today));
+    written += Write(out / (stem + "-" + std::to_string(k + 1) + ".rtf"), test::DocumentBytes(one, today));
   }
   return written;
 }

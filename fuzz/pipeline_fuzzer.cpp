@@ -13,13 +13,13 @@
 #include <string_view>
 
 #include "fuzz_checks.h"
-#include "format/document.h"
+#include "support/document_bytes.h"
 #include "format/format_entry.h"
 #include "format/today.h"
 #include "readers/bibtex_scanner.h"
 #include "readers/ris_reader.h"
-#include "richtext/render.h"
-#include "richtext/rich_sink.h"
+#include "lists/render.h"
+#include "lists/rich_sink.h"
 #include "richtext/rtf_reader.h"
 #include "text/html_markup.h"
 
@@ -53,7 +53,7 @@ bool BracesBalance(std::string_view doc) {
 }
 
 void CheckPipeline(const EntryList& entries) {
-  const std::string doc = BuildDocumentBytes(entries, EnglishToday(2025, 3, 7));
+  const std::string doc = test::DocumentBytes(entries, EnglishToday(2025, 3, 7));
   Check(doc.starts_with("{\\rtf1") && doc.ends_with("}"), "document frame missing");
   Check(BracesBalance(doc), "document braces unbalanced");
 

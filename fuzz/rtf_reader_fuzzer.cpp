@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "fuzz_checks.h"
-#include "richtext/render.h"
+#include "lists/render.h"
 #include "richtext/rtf_reader.h"
 #include "richtext/rtf_writer.h"
 

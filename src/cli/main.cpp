@@ -14,8 +14,8 @@
 #include "cli/options.h"
 #include "readers/bibliography.h"
 #include "readers/bibtex_encoding.h"
-#include "records/records_json.h"
-#include "richtext/reference_list.h"
+#include "lists/records_json.h"
+#include "lists/reference_list.h"
 #include "text/error.h"
 #include "text/file.h"
 

@@ -3,7 +3,7 @@
 
 #include "format/dates.h"
 #include "format/pieces.h"
-#include "format/rtf_primitives.h"
+#include "format/primitives.h"
 
 namespace torvel {
 

@@ -3,7 +3,7 @@
 
 #include "format/dates.h"
 #include "format/names.h"
-#include "format/rtf_primitives.h"
+#include "format/primitives.h"
 
 namespace torvel::detail {
 

@@ -362,13 +362,6 @@ void AppendTexAsUnicode(TextView tex, Text& out, TexContext context) {
   TexReader(tex, out, context).Run();
 }
 
-Text TexToUnicode(TextView tex, TexContext context) {
-  Text out;
-  out.reserve(tex.size());
-  AppendTexAsUnicode(tex, out, context);
-  return out;
-}
-
 void AppendTexUrl(TextView tex, Text& out) { TexReader(tex, out, TexContext::Prose, true).Run(); }
 
 }  // namespace torvel

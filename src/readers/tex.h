@@ -15,9 +15,6 @@ enum class TexContext { Prose, Name };
 /// runs of blanks as one space. An unknown command loses its name and keeps its argument's text.
 void AppendTexAsUnicode(TextView tex, Text& out, TexContext context = TexContext::Prose);
 
-/// AppendTexAsUnicode into a new text.
-Text TexToUnicode(TextView tex, TexContext context = TexContext::Prose);
-
 /// Appends an address (url field, printed verbatim by BibTeX styles): commands and braces are
 /// read as in AppendTexAsUnicode, but "~", "--", "$", quotes, "^" and "_" stay as written.
 void AppendTexUrl(TextView tex, Text& out);

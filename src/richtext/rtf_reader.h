@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Reading RTF bytes into a RichDocument, safely on any input.
+// Reading RTF bytes into a RichDocument, safely on any input. No product path reads RTF: this is
+// the independent reading through which tests, benchmarks and fuzzers check what the writers
+// made (and the RTF fuzzer's target), kept in the library so all of them read alike.
 
 #include <optional>
 #include <string_view>

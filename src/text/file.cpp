@@ -236,22 +236,6 @@ std::size_t InputFile::Read(char* buffer, std::size_t n) {
   }
 }
 
-std::string ReadWholeFile(const std::string& path) {
-  InputFile file(path);
-  std::string bytes;
-  // One byte more than the size, so the end of the file shows without growing the buffer.
-  bytes.resize(file.Size() ? static_cast<std::size_t>(*file.Size()) + 1 : 65536);
-  std::size_t used = 0;
-  for (;;) {
-    if (used == bytes.size()) bytes.resize(bytes.size() * 2);
-    const std::size_t n = file.Read(bytes.data() + used, bytes.size() - used);
-    if (n == 0) break;
-    used += n;
-  }
-  bytes.resize(used);
-  return bytes;
-}
-
 AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path) {
   if (const auto fd = NamedDescriptor(path)) {
     fd_ = ::fcntl(*fd, F_DUPFD_CLOEXEC, 3);
@@ -359,12 +343,6 @@ void AtomicFileWriter::Commit() {
   const int err = errno;
   ::close(dir);
   if (synced != 0 && err != EINVAL) throw Error(Describe("create", AbsolutePath(path_), err));
-}
-
-void WriteFileAtomically(const std::string& path, std::string_view bytes) {
-  AtomicFileWriter writer(path);
-  writer.Write(bytes);
-  writer.Commit();
 }
 
 }  // namespace torvel

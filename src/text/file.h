@@ -70,9 +70,6 @@ class InputFile {
   std::uint64_t read_ = 0;
 };
 
-/// The whole file at `path`. Throws FileError.
-std::string ReadWholeFile(const std::string& path);
-
 /// Bytes for the file at `path`, which is left as it was unless Commit() succeeds. A regular
 /// file, or one still to be made, gets a temporary file beside it (mode 0600 until it takes
 /// the target's mode, owner and group, before the first byte), renamed over it when complete;
@@ -102,8 +99,5 @@ class AtomicFileWriter final : public ByteOutput {
   std::string temp_;     // empty when writing directly
   int fd_ = -1;
 };
-
-/// Replaces the file at `path` with `bytes` through an AtomicFileWriter.
-void WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 }  // namespace torvel

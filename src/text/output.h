@@ -15,16 +15,6 @@ class ByteOutput {
   virtual void Write(std::string_view bytes) = 0;
 };
 
-/// Bytes appended to a string.
-class StringOutput final : public ByteOutput {
- public:
-  explicit StringOutput(std::string& bytes) : bytes_(bytes) {}
-  void Write(std::string_view bytes) override { bytes_.append(bytes); }
-
- private:
-  std::string& bytes_;
-};
-
 /// Bytes gathered in a buffer and handed to a ByteOutput in large blocks, so a long list never
 /// has to be held whole; without an output everything stays in the buffer.
 class ByteBuffer {

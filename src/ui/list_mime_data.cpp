@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "richtext/render.h"
+#include "lists/render.h"
 #include "richtext/rtf_writer.h"
 #include "text/output.h"
 #include "ui/rich_text_bridge.h"

@@ -14,7 +14,7 @@
 
 #include "format/today.h"
 #include "records/entry.h"
-#include "richtext/reference_list.h"
+#include "lists/reference_list.h"
 #include "richtext/rich_document.h"
 
 namespace torvel::ui {

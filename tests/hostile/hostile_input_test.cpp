@@ -24,9 +24,9 @@
 #include "format/today.h"
 #include "readers/bibtex_scanner.h"
 #include "readers/ris_reader.h"
-#include "records/records_json.h"
-#include "richtext/reference_list.h"
-#include "richtext/render.h"
+#include "lists/records_json.h"
+#include "lists/reference_list.h"
+#include "lists/render.h"
 #include "richtext/rtf_reader.h"
 #include "support/test_support.h"
 #include "text/error.h"
@@ -38,6 +38,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace torvel;
 using torvel::test::U8;
+using torvel::test::ReadWholeFile;
 
 constexpr std::size_t kMiB = std::size_t{1} << 20;
 // The sizes users' worst files reach. Unoptimised code spends about ten seconds on a 100 MB

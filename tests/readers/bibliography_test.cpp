@@ -22,6 +22,7 @@ namespace torvel {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ReadWholeFile;
 
 TEST(Bibliography, KindFromOptionThenExtensionThenContent) {
   using K = InputKind;

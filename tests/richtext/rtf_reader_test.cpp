@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "richtext/render.h"
-#include "rich_printers.h"
+#include "lists/render.h"
+#include "support/rich_printers.h"
 
 namespace torvel {
 namespace {

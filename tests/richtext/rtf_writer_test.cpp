@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "richtext/rtf_reader.h"
-#include "rich_printers.h"
+#include "support/rich_printers.h"
 
 namespace torvel {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "format/document.h"
+#include "lists/rtf_document.h"
 #include "format/format_entry.h"
 #include "text/cp1252.h"
 

@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "text/text.h"
 
@@ -14,5 +15,11 @@ std::string U8(TextView s);
 
 /// Contents of a file, read as bytes; fails the test when it cannot be read.
 std::string ReadFixture(const std::string& path);
+
+/// The whole file at `path`, read through the product's InputFile. Throws its FileError.
+std::string ReadWholeFile(const std::string& path);
+
+/// Replaces the file at `path` with `bytes` through the product's AtomicFileWriter.
+void WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 }  // namespace torvel::test

@@ -21,6 +21,8 @@ namespace torvel {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ReadWholeFile;
+using test::WriteFileAtomically;
 
 class FileTest : public ::testing::Test {
  protected:

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Plain-text and HTML renderings.
 
-#include "richtext/render.h"
+#include "lists/render.h"
 
 #include <gtest/gtest.h>
 
-#include "rich_printers.h"
+#include "support/rich_printers.h"
 
 namespace torvel {
 namespace {

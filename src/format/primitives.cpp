@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "format/rtf_primitives.h"
+#include "format/primitives.h"
 
 namespace torvel {
 
@@ -8,13 +8,6 @@ void RtfItalic(ReferenceSink& out, TextView s) {
   out.SetItalic(true);
   out.Write(s);
   out.SetItalic(false);
-}
-
-void RtfBold(ReferenceSink& out, TextView s) {
-  if (s.empty()) return;
-  out.SetBold(true);
-  out.Write(s);
-  out.SetBold(false);
 }
 
 void EditorMark(ReferenceSink& out) { RtfItalic(out, u"Ed."); }

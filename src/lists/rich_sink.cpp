@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "richtext/rich_sink.h"
+#include "lists/rich_sink.h"
 
 namespace torvel {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "richtext/render.h"
+#include "lists/render.h"
 
 #include <unicode/utf16.h>
 

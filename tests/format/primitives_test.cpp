@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "format/rtf_primitives.h"
+#include "format/primitives.h"
 
 #include <gtest/gtest.h>
 
@@ -40,9 +40,7 @@ TEST(RtfPrimitives, ItalicAndBoldWrapEscapedTextOrGiveNothing) {
     return test::RtfOf([&](ReferenceSink& out) { piece(out, text); });
   };
   EXPECT_EQ(rtf(RtfItalic, u""), "");
-  EXPECT_EQ(rtf(RtfBold, u""), "");
   EXPECT_EQ(rtf(RtfItalic, u"A {new} title"), "\\i A \\{new\\} title\\i0 ");
-  EXPECT_EQ(rtf(RtfBold, u"PUBLIC"), "\\b PUBLIC\\b0 ");
   // Emptiness is judged before trimming: a blank is still wrapped.
   EXPECT_EQ(rtf(RtfItalic, u" "), "\\i  \\i0 ");
   EXPECT_EQ(test::RtfOf([](ReferenceSink& out) { EditorMark(out); }), "\\i Ed.\\i0 ");

@@ -5,13 +5,13 @@
 
 #include <string>
 
-#include "format/document.h"
+#include "support/document_bytes.h"
 #include "format/today.h"
 #include "readers/ris_reader.h"
-#include "richtext/render.h"
+#include "lists/render.h"
 #include "richtext/rtf_reader.h"
 #include "richtext/rtf_writer.h"
-#include "rich_printers.h"
+#include "support/rich_printers.h"
 
 namespace torvel {
 namespace {
@@ -118,7 +118,7 @@ TEST(ReferenceDocument, FormatterOutputRoundTrips) {
       "TY  - BOOK\nAU  - Müller, Jörg\nTI  - Café € 日本語\nPB  - Harbor Books\nPY  - 1999\nER  - \n";
   EntryList entries;
   ASSERT_EQ(ReadRIS(ris, entries), 2);
-  const auto first = ReadRtf(BuildDocumentBytes(entries, EnglishToday(2025, 3, 7)));
+  const auto first = ReadRtf(test::DocumentBytes(entries, EnglishToday(2025, 3, 7)));
   ASSERT_TRUE(first);
   ASSERT_EQ(first->paragraphs.size(), 2u);
   const std::string shown = RenderPlainText(*first);

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "format/document.h"
+#include "lists/rtf_document.h"
 
 #include <algorithm>
 
 #include "format/format_entry.h"
 #include "text/cp1252.h"
-#include "text/memory.h"
 #include "text/scan.h"
 
 namespace torvel {
@@ -17,13 +16,6 @@ constexpr std::string_view kHeader =
     "\\viewkind4\\uc1\\pard\\fs20 \r\n";
 constexpr std::string_view kParagraphEnd = "\\par \r\n";
 constexpr std::string_view kClosing = "}";
-
-// A paragraph is at most about as long as its record's text: the tags it drops pay for most
-// of the codes and punctuation it adds. Reserving that much (pages never written are never
-// taken from the system) spares regrowth, which would hold the old and the new buffer at once.
-std::size_t EstimatedSize(const EntryList& entries) {
-  return kHeader.size() + entries.StoredText().size() + entries.Count() * 64 + kClosing.size();
-}
 
 // One character of shown text as RTF: "\\", "{" and "}" escaped, a line end as a space.
 char16_t* Escape(char16_t c, char16_t* d) {
@@ -95,17 +87,6 @@ void RtfDocumentSink::WriteParagraphEnd() {
   EncodeParagraph();
   buffer_.Bytes().append(kParagraphEnd);
   buffer_.FlushIfFull();
-}
-
-std::string BuildDocumentBytes(const EntryList& entries, const Today& today) {
-  std::string bytes;
-  bytes.reserve(EstimatedSize(entries));
-  AdviseHugePages(bytes.data(), bytes.capacity());
-  ByteBuffer buffer(bytes);
-  RtfDocumentSink sink(buffer);
-  FormatEntries(entries, today, sink);
-  sink.Finish();
-  return bytes;
 }
 
 void WriteDocumentBytes(const EntryList& entries, const Today& today, ByteOutput& output) {

@@ -43,10 +43,7 @@ class RtfDocumentSink final : public ReferenceSink {
   std::size_t used_ = 0, capacity_ = 0;
 };
 
-/// The whole document of `entries`, each formatted by FormatEntry.
-std::string BuildDocumentBytes(const EntryList& entries, const Today& today);
-
-/// The same bytes handed to `output` in blocks.
+/// The whole document of `entries`, each formatted by FormatEntry, handed to `output` in blocks.
 void WriteDocumentBytes(const EntryList& entries, const Today& today, ByteOutput& output);
 
 }  // namespace torvel

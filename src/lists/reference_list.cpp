@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "richtext/reference_list.h"
+#include "lists/reference_list.h"
 
-#include "format/document.h"
+#include "lists/rtf_document.h"
 #include "format/format_entry.h"
-#include "richtext/render.h"
-#include "richtext/rich_sink.h"
+#include "lists/render.h"
+#include "lists/rich_sink.h"
 
 namespace torvel {
 

@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "format/document.h"
+#include "support/document_bytes.h"
 #include "readers/ris_reader.h"
 #include "support/cases.h"
 #include "support/test_support.h"
@@ -26,7 +26,7 @@ const Today kToday = EnglishToday(2025, 3, 7);
 
 TEST(BuildDocument, EmptyListGivesHeaderAndClosingBraceOnly) {
   EntryList list;
-  EXPECT_EQ(BuildDocumentBytes(list, kToday), std::string(kHeader) + "}");
+  EXPECT_EQ(test::DocumentBytes(list, kToday), std::string(kHeader) + "}");
 }
 
 TEST(BuildDocument, NumbersOneLinePerEntryInListOrder) {
@@ -41,7 +41,7 @@ TEST(BuildDocument, NumbersOneLinePerEntryInListOrder) {
                                "2. . Second. Ph D Thesis.  (unpublished).\\par \r\n"
                                "3. Third. (Retrieved on Mar 07, 2025).\\par \r\n"
                                "}";
-  EXPECT_EQ(BuildDocumentBytes(list, kToday), expected);
+  EXPECT_EQ(test::DocumentBytes(list, kToday), expected);
 }
 
 TEST(BuildDocument, BytesAreCodePage1252WithEscapes) {
@@ -50,7 +50,7 @@ TEST(BuildDocument, BytesAreCodePage1252WithEscapes) {
       "TY  - BOOK\nAU  - Dvořák, Antonín\nTI  - Slovanské tance “€”\n"
       "TY  - JOUR\nAU  - 毛, 泽\nTI  - Łódź {and} Ａ\\Ｂ 😀\n",
       list);
-  const std::string bytes = BuildDocumentBytes(list, kToday);
+  const std::string bytes = test::DocumentBytes(list, kToday);
   EXPECT_NE(bytes.find("\\b DVO\\u344 R\xC1K\\b0  (A). \\i Slovansk\xE9 tance \x93\x80\x94\\i0 "),
             std::string::npos)
       << bytes;
@@ -91,7 +91,7 @@ TEST(BuildDocument, ReadsAsExpectedInPandoc) {
     testing::ScopedTrace trace(c.file.c_str(), c.line, c.heading);
     EntryList list;
     ReadRIS(c.input, list);
-    const auto shown = PandocPlainText(BuildDocumentBytes(list, kToday));
+    const auto shown = PandocPlainText(test::DocumentBytes(list, kToday));
     ASSERT_TRUE(shown.has_value()) << "pandoc failed";
     EXPECT_EQ(*shown, c.Expected() + "\n");
   }

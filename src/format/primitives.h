@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The pieces every formatter is built from: italic and bold text, the editor mark, ordinals,
+// The pieces every formatter is built from: italic text, the editor mark, ordinals,
 // page ranges and page designations.
 
 #include <cstdint>
@@ -11,9 +11,6 @@ namespace torvel {
 
 /// Italic on, `s`, italic off; nothing at all for an empty (untrimmed) text.
 void RtfItalic(ReferenceSink& out, TextView s);
-
-/// Bold on, `s`, bold off; nothing at all for an empty (untrimmed) text.
-void RtfBold(ReferenceSink& out, TextView s);
 
 /// The editor mark: "Ed." in italics.
 void EditorMark(ReferenceSink& out);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "records/records_json.h"
+#include "lists/records_json.h"
 
 #include <cstdio>
 #include <map>
