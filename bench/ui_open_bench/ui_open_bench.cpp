@@ -135,12 +135,17 @@ class StallWatch {
   double longest_ = 0;
 };
 
-// Runs the event loop until `done` holds (30 s at most).
+// Runs the event loop until `done` holds (30 s at most), asleep between events.
 void RunUntil(const std::function<bool()>& done) {
-  const Clock::time_point start = Clock::now();
-  while (!done() && MillisecondsSince(start) < 30000) {
-    QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-  }
+  if (done()) return;
+  QEventLoop loop;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (done()) loop.quit();
+  });
+  poll.start(2);
+  QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+  loop.exec();
 }
 
 // Paints the window now, as the next pass of the event loop would (this lays out what is
@@ -306,6 +311,16 @@ void BM_CopyAllAfterList(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_CopyAllAfterList)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One list opened and copied with Copy All, in a window of its own: run alone, peak_rss_mb is
+// the peak of showing and copying a list.
+void BM_ShownListMemory(benchmark::State& state) {
+  TimeStepsAfterList(state, [](ui::TfrmMain& window) {
+    QTest::mouseClick(window.btnCopy, Qt::LeftButton);
+    QTest::qWait(1000);
+  });
+}
+BENCHMARK(BM_ShownListMemory)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // What a program pasting Copy All's list gets, as RTF: the window makes it when asked.
 void BM_PasteRtfOfCopyAll(benchmark::State& state) {

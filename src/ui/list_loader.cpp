@@ -27,14 +27,14 @@ ListLoader::~ListLoader() {
   JoinEnded(true);
 }
 
-void ListLoader::Start(const QString& path, const ReadRequest& request, const Today& today) {
+void ListLoader::Start(const QString& path, const ReadRequest& request, const Today& today, const QFont& font) {
   Cancel();
   JoinEnded(false);
   auto job = std::make_shared<Job>();
   job_ = job;
   QThread* owner = thread();
-  threads_.emplace_back(job, std::thread([this, job, path, request, today, owner] {
-    std::shared_ptr<LoadedList> list = Run(*job, path, request, today, owner);
+  threads_.emplace_back(job, std::thread([this, job, path, request, today, font, owner] {
+    std::shared_ptr<LoadedList> list = Run(*job, path, request, today, font, owner);
     job->done = true;
     if (list == nullptr) return;
     // The loader outlives this thread (its destructor joins it), so the call can be posted.
@@ -46,6 +46,21 @@ void ListLoader::Start(const QString& path, const ReadRequest& request, const To
           emit Finished(list);
         },
         Qt::QueuedConnection);
+  }));
+}
+
+void ListLoader::Dispose(std::unique_ptr<QTextDocument> document, std::shared_ptr<const EntryList> entries) {
+  JoinEnded(false);
+  if (document != nullptr) {
+    // Of no thread, it may be deleted on any.
+    document->setParent(nullptr);
+    document->moveToThread(nullptr);
+  }
+  auto job = std::make_shared<Job>();
+  threads_.emplace_back(job, std::thread([job, doc = std::move(document), list = std::move(entries)]() mutable {
+    doc.reset();
+    list.reset();
+    job->done = true;
   }));
 }
 
@@ -68,7 +83,7 @@ void ListLoader::JoinEnded(bool all) {
 }
 
 std::shared_ptr<LoadedList> ListLoader::Run(Job& job, const QString& path, const ReadRequest& request,
-                                            const Today& today, QThread* owner) {
+                                            const Today& today, const QFont& font, QThread* owner) {
   auto out = std::make_shared<LoadedList>();
   out->path = path;
   out->request = request;
@@ -85,6 +100,7 @@ std::shared_ptr<LoadedList> ListLoader::Run(Job& job, const QString& path, const
       job.stage = LoadProgress::Formatting;
       auto document = std::make_unique<QTextDocument>();
       document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
+      document->setDefaultFont(font);
       const auto count = static_cast<double>(entries->Count());
       BuildReferenceList(*entries, today, *document, [&job, count](std::size_t done) {
         if (job.cancelled) throw Stopped{};

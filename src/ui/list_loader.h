@@ -3,6 +3,7 @@
 // Reading a file and building its list on a thread of its own, so that the window keeps
 // answering: the window gets the finished entries and document, or the error.
 
+#include <QFont>
 #include <QObject>
 #include <QString>
 
@@ -48,8 +49,12 @@ class ListLoader : public QObject {
   ~ListLoader() override;
 
   /// Starts loading `path` (absolute) as `request` asks, its web pages retrieved `today`;
-  /// stops the load running before. The list's document has the layout the view needs.
-  void Start(const QString& path, const ReadRequest& request, const Today& today);
+  /// stops the load running before. The list's document has the layout the view needs and
+  /// `font` as its default.
+  void Start(const QString& path, const ReadRequest& request, const Today& today, const QFont& font);
+  /// Deletes a list the window no longer shows on a thread of its own: a long one takes a
+  /// while to free.
+  void Dispose(std::unique_ptr<QTextDocument> document, std::shared_ptr<const EntryList> entries);
   /// Stops the running load: it ends without Finished.
   void Cancel();
   bool Running() const { return job_ != nullptr; }
@@ -67,7 +72,7 @@ class ListLoader : public QObject {
     std::atomic<int> permille = 0;
   };
   static std::shared_ptr<LoadedList> Run(Job& job, const QString& path, const ReadRequest& request,
-                                         const Today& today, QThread* owner);
+                                         const Today& today, const QFont& font, QThread* owner);
   /// Joins the threads of loads that have ended.
   void JoinEnded(bool all);
 

@@ -61,22 +61,25 @@ QTextDocument* RichOutEdit::MakeDocument() {
   return doc;
 }
 
-void RichOutEdit::ShowList(std::unique_ptr<QTextDocument> list, std::shared_ptr<const EntryList> entries,
-                           const Today& today) {
-  QTextDocument* previous = document();
+std::unique_ptr<QTextDocument> RichOutEdit::ShowList(std::unique_ptr<QTextDocument> list,
+                                                     std::shared_ptr<const EntryList> entries, const Today& today) {
+  std::unique_ptr<QTextDocument> previous(document());
   QTextDocument* next = list.release();
   next->setParent(this);
-  next->setDefaultFont(ZoomedFont());
+  // Each costs a pass over every block: made in the font shown, a list needs none.
+  if (next->defaultFont() != ZoomedFont()) next->setDefaultFont(ZoomedFont());
   setDocument(next);
   // A fresh caret: the old one's format would otherwise become that of the next typed text.
   setTextCursor(QTextCursor(next));
-  delete previous;
+  previous->disconnect(this);
+  previous->setParent(nullptr);
   entries_ = std::move(entries);
   today_ = today;
   // The first edit parts the document from the entries it was built from.
   connect(next, &QTextDocument::contentsChange, this, [this, next] {
     if (document() == next) entries_.reset();
   });
+  return previous;
 }
 
 QMimeData* RichOutEdit::WholeListMimeData() const {

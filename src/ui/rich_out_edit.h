@@ -28,8 +28,12 @@ class RichOutEdit : public QPlainTextEdit {
   static QFont ListFont();
 
   /// Shows `list`, built from `entries` with `today` and laid out by a QPlainTextDocumentLayout,
-  /// in place of the current document, which is deleted; the caret goes to the start.
-  void ShowList(std::unique_ptr<QTextDocument> list, std::shared_ptr<const EntryList> entries, const Today& today);
+  /// in place of the current document, which is returned; the caret goes to the start.
+  std::unique_ptr<QTextDocument> ShowList(std::unique_ptr<QTextDocument> list, std::shared_ptr<const EntryList> entries,
+                                          const Today& today);
+
+  /// The list's font at the zoom shown.
+  QFont ZoomedFont() const;
 
   /// The whole list for the clipboard, edits included.
   QMimeData* WholeListMimeData() const;
@@ -56,8 +60,6 @@ class RichOutEdit : public QPlainTextEdit {
  private:
   /// An empty document with the view's layout and default font, owned by the view.
   QTextDocument* MakeDocument();
-  /// The list's font at the zoom shown.
-  QFont ZoomedFont() const;
   /// Text dragged within the list moves as in any editor; everything else goes to the window.
   bool IsOwnDrag(const QDropEvent& event) const;
 

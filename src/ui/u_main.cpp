@@ -32,6 +32,7 @@
 #include <QWindow>
 
 #include <exception>
+#include <utility>
 
 #include "richtext/rtf_writer.h"
 #include "text/error.h"
@@ -476,7 +477,7 @@ void TfrmMain::ReadAndShow(const QString& path, const ReadRequest& request) {
   }
   const QString absolute = QFileInfo(path).absoluteFilePath();
   loadingName_ = QFileInfo(absolute).fileName();
-  loader_->Start(absolute, request, TodayFromClock());
+  loader_->Start(absolute, request, TodayFromClock(), richOut->ZoomedFont());
   progressTimer_->start();
 }
 
@@ -528,8 +529,8 @@ void TfrmMain::LoadFinished(const std::shared_ptr<LoadedList>& list) {
 }
 
 void TfrmMain::RenderReferences(LoadedList& list) {
-  FEntries = list.entries;
-  richOut->ShowList(std::move(list.document), FEntries, list.today);
+  std::shared_ptr<const EntryList> previous = std::exchange(FEntries, list.entries);
+  loader_->Dispose(richOut->ShowList(std::move(list.document), FEntries, list.today), std::move(previous));
   MarkUnedited();
   // The keys work on the list at once: Ctrl+End, Page Down, Ctrl+A, Ctrl+C.
   richOut->setFocus(Qt::OtherFocusReason);

@@ -83,10 +83,9 @@ class WindowTest : public testing::Test {
   // Lets the window run until the file it reads is shown or refused.
   void WaitForLoad(TfrmMain* w = nullptr) {
     if (w == nullptr) w = window.get();
+    // Asleep until the read's result arrives: processEvents with a time limit would spin.
     QDeadlineTimer deadline(60000);
-    while (w->Loading() && !deadline.hasExpired()) {
-      QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    }
+    while (w->Loading() && !deadline.hasExpired()) QTest::qWait(10);
     ASSERT_FALSE(w->Loading()) << "the read did not end";
   }
 
