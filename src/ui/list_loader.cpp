@@ -2,7 +2,6 @@
 #include "ui/list_loader.h"
 
 #include <QFileInfo>
-#include <QPlainTextDocumentLayout>
 #include <QTextDocument>
 #include <QThread>
 
@@ -98,8 +97,9 @@ std::shared_ptr<LoadedList> ListLoader::Run(Job& job, const QString& path, const
     if (out->read.count > 0) {
       job.permille = 0;
       job.stage = LoadProgress::Formatting;
+      // Without a layout: one made here would lay text out with this thread's fonts, which
+      // go with it.
       auto document = std::make_unique<QTextDocument>();
-      document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
       document->setDefaultFont(font);
       const auto count = static_cast<double>(entries->Count());
       BuildReferenceList(*entries, today, *document, [&job, count](std::size_t done) {

@@ -30,7 +30,7 @@ struct LoadedList {
   ReadResult read;
   std::shared_ptr<const EntryList> entries;
   Today today;
-  std::unique_ptr<QTextDocument> document;  ///< null unless entries were found
+  std::unique_ptr<QTextDocument> document;  ///< null unless entries were found; no layout
   std::exception_ptr error;
 };
 
@@ -49,8 +49,8 @@ class ListLoader : public QObject {
   ~ListLoader() override;
 
   /// Starts loading `path` (absolute) as `request` asks, its web pages retrieved `today`;
-  /// stops the load running before. The list's document has the layout the view needs and
-  /// `font` as its default.
+  /// stops the load running before. The list's document has `font` as its default and no
+  /// layout yet.
   void Start(const QString& path, const ReadRequest& request, const Today& today, const QFont& font);
   /// Deletes a list the window no longer shows on a thread of its own: a long one takes a
   /// while to free.

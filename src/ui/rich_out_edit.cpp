@@ -66,6 +66,7 @@ std::unique_ptr<QTextDocument> RichOutEdit::ShowList(std::unique_ptr<QTextDocume
   std::unique_ptr<QTextDocument> previous(document());
   QTextDocument* next = list.release();
   next->setParent(this);
+  next->setDocumentLayout(new QPlainTextDocumentLayout(next));
   // Each costs a pass over every block: made in the font shown, a list needs none.
   if (next->defaultFont() != ZoomedFont()) next->setDefaultFont(ZoomedFont());
   setDocument(next);

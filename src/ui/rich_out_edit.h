@@ -27,8 +27,8 @@ class RichOutEdit : public QPlainTextEdit {
   /// The list's font and size at 100 %, as the reference list is formatted in.
   static QFont ListFont();
 
-  /// Shows `list`, built from `entries` with `today` and laid out by a QPlainTextDocumentLayout,
-  /// in place of the current document, which is returned; the caret goes to the start.
+  /// Shows `list`, built from `entries` with `today` and without a layout yet, in place of the
+  /// current document, which is returned; the caret goes to the start.
   std::unique_ptr<QTextDocument> ShowList(std::unique_ptr<QTextDocument> list, std::shared_ptr<const EntryList> entries,
                                           const Today& today);
 
