@@ -189,6 +189,7 @@ TfrmMain::TfrmMain(UserDialogs& dialogs, QWidget* parent)
   StatusPanel1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   StatusCount = new QLabel(StatusBar1);
   StatusCount->setObjectName(QStringLiteral("StatusCount"));
+  StatusCount->hide();
   btnWarnings = new QPushButton(StatusBar1);
   btnWarnings->setObjectName(QStringLiteral("btnWarnings"));
   btnWarnings->setFlat(true);
@@ -483,6 +484,7 @@ void TfrmMain::ReadAndShow(const QString& path, const ReadRequest& request) {
 
 void TfrmMain::ShowProgress() {
   if (!Loading()) return;
+  StatusCount->show();
   const LoadProgress progress = loader_->Progress();
   StatusCount->setText(QStringLiteral("%1 %2\u2026 %3% (Esc stops)")
                            .arg(progress.stage == LoadProgress::Reading ? QStringLiteral("Reading")
@@ -505,23 +507,20 @@ void TfrmMain::CancelLoad() {
 }
 
 void TfrmMain::ShowCount() {
-  const std::size_t count = FEntries->Count();
-  StatusCount->setText(richOut->document()->isEmpty() || count == 0
-                           ? QString()
-                           : Counted(static_cast<qsizetype>(count), "reference", "references"));
+  StatusCount->setText(shownCount_ == 0 ? QString() : Counted(shownCount_, "reference", "references"));
+  StatusCount->setVisible(shownCount_ != 0);
 }
 
 void TfrmMain::LoadFinished(const std::shared_ptr<LoadedList>& list) {
   EndBusy();
+  // A read that shows nothing leaves the list on screen, but no entries.
   if (list->error) {
     FEntries = std::make_shared<EntryList>();
-    ShowCount();
     ReportReadError(*list);
     return;
   }
   if (list->read.count == 0) {
     FEntries = std::make_shared<EntryList>();
-    ShowCount();
     Inform(NoRecordsText(list->read.kind));
     return;
   }
@@ -539,6 +538,7 @@ void TfrmMain::RenderReferences(LoadedList& list) {
   shownFile_ = list.path;
   AddRecentFile(shownFile_, list.request.encoding);
   UpdateTitle();
+  shownCount_ = static_cast<qsizetype>(FEntries->Count());
   ShowCount();
 }
 

@@ -165,6 +165,7 @@ class TfrmMain : public QMainWindow {
   QWidget* warningsWindow_ = nullptr;
   QPlainTextEdit* warningsList_ = nullptr;
   QString shownFile_;
+  qsizetype shownCount_ = 0;  ///< references in the list shown
   QRect plannedGeometry_;
   QRect workArea_;
   bool geometryFinal_ = false;

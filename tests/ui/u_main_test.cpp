@@ -1045,7 +1045,7 @@ TEST_F(WindowTest, KeysWorkOnTheListAsSoonAsItIsShown) {
 
 TEST_F(WindowTest, StatusLineCountsTheWarningsAndListsThem) {
   EXPECT_TRUE(window->btnWarnings->isHidden());
-  EXPECT_EQ(window->StatusCount->text(), QString());
+  EXPECT_TRUE(window->StatusCount->isHidden());
   Open(window->btnOpenRIS, Fixture("ends_inside_record.ris"));
   ASSERT_TRUE(dialogs.messages.empty());
   EXPECT_EQ(window->Entries().Count(), 2u);
@@ -1068,6 +1068,7 @@ TEST_F(WindowTest, StatusLineCountsTheWarningsAndListsThem) {
   EXPECT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(window->WarningsShown(), warned);
   EXPECT_FALSE(window->btnWarnings->isHidden());
+  EXPECT_EQ(window->StatusCount->text(), QStringLiteral("2 references"));
 
   Open(window->btnOpenRIS, Fixture("two.ris"));
   EXPECT_EQ(window->WarningsShown(), QString());
