@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   EntryList list;
   if (!fuzz::ReadChecked(bytes, list, [](std::string_view b, EntryList& l) { return ReadBibTeX(b, l); },
-                         {.encoding = EncodingFor(InputKind::BibTeX, {}, bytes)}))
+                         {.encoding = WholeFileDecoding(InputKind::BibTeX, {}, bytes, "fuzz").encoding}))
     return 0;
   fuzz::Check(list.Count() <= static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '@')),
               "more entries than \"@\" characters");

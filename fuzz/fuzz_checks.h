@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "readers/bibtex_encoding.h"
+#include "readers/decoding.h"
 #include "records/entry.h"
 #include "text/error.h"
 #include "text/utf8.h"

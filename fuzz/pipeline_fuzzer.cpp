@@ -22,6 +22,7 @@
 #include "lists/rich_sink.h"
 #include "richtext/rtf_reader.h"
 #include "text/html_markup.h"
+#include "text/scan.h"
 
 namespace {
 
@@ -70,18 +71,17 @@ void CheckPipeline(const EntryList& entries) {
     Check(!runs.empty() && runs[0].text.starts_with(number), "paragraph does not open with its number");
   }
 
-  // The entries' text as the document carries it (a line end becomes a space, other control
-  // characters but the tab are not RTF text), lower-cased, one value a line: a backslash-letter
+  // The entries' text as the document carries it (control characters but the tab, and line
+  // and paragraph separators, as spaces), lower-cased, one value a line: a backslash-letter
   // sequence of the rendering must be in it.
   // A value with markup counts as written and as the text its markup marks.
   std::string held;
-  const auto hold = [&held](TextView value) {
-    for (const char c : ToUtf8(value)) {
-      if (c == '\r' || c == '\n')
-        held += ' ';
-      else if (static_cast<unsigned char>(c) >= 0x20 || c == '\t')
-        held += c;
-    }
+  Text shown;
+  const auto hold = [&held, &shown](TextView value) {
+    shown.assign(value);
+    for (char16_t& c : shown)
+      if (IsControlOrSeparator(c)) c = u' ';
+    AppendUtf8(held, shown);
     held += '\n';
   };
   Text unmarked;
@@ -118,7 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   for (const auto read : {&ReadRIS, &ReadBibTeX}) {
     EntryList entries;
-    const std::string encoding = read == &ReadBibTeX ? EncodingFor(InputKind::BibTeX, {}, bytes) : std::string();
+    const InputKind kind = read == &ReadBibTeX ? InputKind::BibTeX : InputKind::Ris;
+    const std::string encoding = WholeFileDecoding(kind, {}, bytes, "fuzz").encoding;
     if (fuzz::ReadChecked(bytes, entries, read, {.encoding = encoding})) CheckPipeline(entries);
   }
   return 0;

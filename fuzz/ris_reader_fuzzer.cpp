@@ -34,10 +34,11 @@ std::size_t CountTyLines(TextView text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   EntryList list;
-  if (!fuzz::ReadChecked(bytes, list, [](std::string_view b, EntryList& l) { return ReadRIS(b, l); }))
+  const std::string encoding = WholeFileDecoding(InputKind::Ris, {}, bytes, "fuzz").encoding;
+  if (!fuzz::ReadChecked(bytes, list, [](std::string_view b, EntryList& l) { return ReadRIS(b, l); },
+                         {.encoding = encoding}))
     return 0;
-  Text decoded;
-  DecodeUtf8(bytes, decoded);
+  const Text decoded = DecodeText(bytes, encoding);
   fuzz::Check(list.Count() == CountTyLines(decoded), "not one entry per TY line");
   fuzz::CheckEntries(list, [](TextView tag, TextView value) {
     fuzz::Check(tag.size() <= 2, "tag longer than two characters");

@@ -9,7 +9,8 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
   libclang-rt-14-dev
   pandoc xvfb xauth openbox fonts-wqy-microhei fonts-noto-cjk
-  dpkg-dev file desktop-file-utils shared-mime-info groff-base
+  dpkg-dev file desktop-file-utils shared-mime-info groff-base acl
+  emscripten chromium
 )
 
 missing=()

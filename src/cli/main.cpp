@@ -2,6 +2,7 @@
 // torvel: bibliography files in, the TORVEL reference list out.
 
 #include <CLI/CLI.hpp>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,7 +14,7 @@
 
 #include "cli/options.h"
 #include "readers/bibliography.h"
-#include "readers/bibtex_encoding.h"
+#include "readers/decoding.h"
 #include "lists/records_json.h"
 #include "lists/reference_list.h"
 #include "text/error.h"
@@ -24,17 +25,14 @@ namespace {
 using namespace torvel;
 using torvel::cli::Output;
 
-class StandardOutput final : public ByteOutput {
- public:
-  void Write(std::string_view bytes) override {
-    while (!bytes.empty()) {
-      const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) throw Error("cannot write to standard output");
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-  }
-};
+// A standard stream that was closed (`2>&-`) keeps its number taken, so that no file opened
+// later gets it and what is meant for the stream (warnings) lands there: /dev/null opened the
+// wrong way round fails every use as the closed stream would, and messages are dropped.
+void KeepClosedStreamsClosed() {
+  // Each open takes the lowest free number: the stream's own, as those below it are open.
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+    if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) (void)::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+}
 
 // The message, then its detail (which file, where) as a further sentence.
 std::string Describe(const std::exception& e) {
@@ -51,14 +49,14 @@ std::vector<std::pair<std::string, InputKind>> ReadAll(const cli::Options& optio
   std::vector<std::pair<std::string, InputKind>> empty;
   for (const std::string& file : options.files) {
     EntryList part;
-    const ReadResult read = LoadBibliography(file, entries.Count() == 0 ? entries : part,
-                                             {.kind = options.from, .encoding = options.encoding});
-    const std::string name = file == kStandardStream ? "standard input" : file;
+    const ReadOptions how{.kind = options.from, .encoding = options.encoding, .keepWarnings = !options.quiet};
+    const ReadResult read = LoadBibliography(file, entries.Count() == 0 ? entries : part, how);
+    const std::string name = MessageName(file);
     if (!options.quiet) {
       for (const ReadWarning& w : read.warnings) {
         std::cerr << "torvel: " << name;
         if (w.line > 0) std::cerr << ':' << w.line;
-        std::cerr << ": warning: " << w.message << '\n';
+        std::cerr << ": warning: " << OneLine(w.message) << '\n';
       }
     }
     entries.AppendList(std::move(part));
@@ -70,11 +68,8 @@ std::vector<std::pair<std::string, InputKind>> ReadAll(const cli::Options& optio
 int RunCommand(const cli::Options& options) {
   // The output is opened first, as the shell opens it: a target that cannot be written is
   // told before any reading, and a target that is replaced stays as it was unless all goes well.
-  const bool toStandardOutput = options.outFile.empty() || options.outFile == kStandardStream;
-  StandardOutput standardOutput;
-  std::optional<AtomicFileWriter> file;
-  if (!toStandardOutput) file.emplace(options.outFile);
-  ByteOutput& out = toStandardOutput ? static_cast<ByteOutput&>(standardOutput) : *file;
+  const bool toStandardOutput = options.outFile == kStandardStream;
+  AtomicFileWriter out(options.outFile);
 
   EntryList entries;
   const auto empty = ReadAll(options, entries);
@@ -98,13 +93,14 @@ int RunCommand(const cli::Options& options) {
                                                                : ListFormat::Rtf;
     WriteReferenceList(entries, today, format, out);
   }
-  if (file) file->Commit();
+  out.Commit();
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  KeepClosedStreamsClosed();
   CLI::App app{"Formats bibliographies (RIS, BibTeX, CSL-JSON, MEDLINE or EndNote XML) as one numbered\n"
                "TORVEL reference list.\n"
                "Writes RTF to standard output unless -o is given.",
@@ -117,14 +113,17 @@ int main(int argc, char** argv) {
       ->required();
   app.add_option("-o,--output", options.outFile,
                  "write to OUT (a file is replaced only when complete) instead of standard output; - is standard output")
-      ->type_name("OUT");
+      ->type_name("OUT")
+      ->check(CLI::Validator(
+          [](std::string& value) { return value.empty() ? std::string("an empty name names no file") : std::string(); },
+          ""));
   app.add_option("--to", to, "output: rtf (default), text, html, or json (the records as read)")
       ->check(CLI::IsMember({"rtf", "text", "html", "json"}));
   app.add_option("--from", from,
                  "input kind: ris, bibtex, csljson, medline or endnotexml (default: by extension, then content)")
       ->check(CLI::IsMember({"ris", "bibtex", "csljson", "medline", "endnotexml"}));
   app.add_option("--encoding", options.encoding,
-                 "read RIS and BibTeX files from this code page (ISO-8859-1, windows-1252, ...) instead of UTF-8")
+                 "read the files from this code page (ISO-8859-1, windows-1252, ...) instead of UTF-8")
       ->type_name("NAME");
   app.add_option("--today", today,
                  "the date of retrieval for web pages without one, as YYYY-MM-DD "
@@ -160,7 +159,7 @@ int main(int argc, char** argv) {
   try {
     return RunCommand(options);
   } catch (const std::exception& e) {
-    std::cerr << "torvel: " << Describe(e) << '\n';
+    std::cerr << "torvel: " << OneLine(Describe(e)) << '\n';
     return 1;
   }
 }

@@ -15,7 +15,7 @@ enum class Output { Rtf, Text, Html, Json };
 
 struct Options {
   std::vector<std::string> files;  ///< read in order into one list; "-": standard input
-  std::string outFile;             ///< empty or "-": standard output
+  std::string outFile = "-";       ///< "-": standard output
   Output output = Output::Rtf;
   std::optional<InputKind> from;
   std::string encoding;  ///< empty: UTF-8, or what a BibTeX file declares

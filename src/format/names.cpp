@@ -1,44 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "format/names.h"
 
-#include <unicode/uchar.h>
-#include <unicode/utf16.h>
-
 #include "text/person_name.h"
+#include "text/unicode.h"
 
 namespace torvel {
 
 namespace {
 
-// One character of a family name or an initial, as a code point: a surrogate pair is one.
-char32_t CodePointAt(TextView s, std::size_t& i) {
-  const char16_t c = s[i++];
-  if (U16_IS_LEAD(c) && i < s.size() && U16_IS_TRAIL(s[i])) {
-    return static_cast<char32_t>(U16_GET_SUPPLEMENTARY(c, s[i++]));
-  }
-  return c;
-}
-
-// Full simple case mapping, so "Müller" gives MÜLLER; tags and types elsewhere stay ASCII-only.
-char32_t ToUpper(char32_t c) {
-  if (c < 0x80) return UpperAscii(static_cast<char16_t>(c));
-  return static_cast<char32_t>(u_toupper(static_cast<UChar32>(c)));
-}
-
-// Appends the code point as one or two code units; returns how many.
-std::size_t PutCodePoint(char16_t* at, char32_t c) {
-  if (c <= 0xFFFF) {
-    at[0] = static_cast<char16_t>(c);
-    return 1;
-  }
-  at[0] = static_cast<char16_t>(U16_LEAD(c));
-  at[1] = static_cast<char16_t>(U16_TRAIL(c));
-  return 2;
-}
-
+// Names take the full simple case mapping, so "Müller" gives MÜLLER; tags and types elsewhere
+// stay ASCII-only.
 char32_t InitialOf(TextView word) {
   std::size_t i = 0;
-  return ToUpper(CodePointAt(word, i));
+  return UpperCaseOf(NextCodePoint(word, i));
 }
 
 // The family name upper-cased, written in pieces through a small buffer: no allocation.
@@ -50,7 +24,7 @@ void WriteUpper(ReferenceSink& out, TextView family) {
       out.Write(TextView(buf, used));
       used = 0;
     }
-    used += PutCodePoint(buf + used, ToUpper(CodePointAt(family, i)));
+    used += PutCodePoint(buf + used, UpperCaseOf(NextCodePoint(family, i)));
   }
   out.Write(TextView(buf, used));
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "text/scan.h"
 #include "text/text.h"
 
 namespace torvel {
@@ -14,11 +15,19 @@ class ReferenceSink {
  public:
   virtual ~ReferenceSink() = default;
 
-  /// Text as it is to be shown; escaping it is the implementation's business. Empty text
+  /// Text as it is to be shown; escaping it is the implementation's business. Control
+  /// characters but the tab, and line and paragraph separators, show as spaces in every form:
+  /// a value's ESC would reach a terminal, its line break split a reference. Empty text
   /// changes nothing.
   void Write(TextView text) {
     if (text.empty()) return;
     shown_ += text.size();
+    const std::size_t control = FindControlOrSeparator(text, 0);
+    if (control < text.size()) {
+      spaced_.assign(text);
+      for (std::size_t i = control; i < spaced_.size(); i = FindControlOrSeparator(spaced_, i + 1)) spaced_[i] = u' ';
+      text = spaced_;
+    }
     last_ = text.back();
     WriteText(text);
   }
@@ -37,7 +46,7 @@ class ReferenceSink {
   /// How many code units have been written so far: a formatter tells by it whether a piece
   /// showed anything.
   std::size_t Shown() const { return shown_; }
-  /// The last code unit written (as given, before any escaping), or 0 before any text.
+  /// The last code unit shown (before any escaping), or 0 before any text.
   char16_t LastShown() const { return last_; }
 
  protected:
@@ -49,6 +58,7 @@ class ReferenceSink {
  private:
   std::size_t shown_ = 0;
   char16_t last_ = 0;
+  Text spaced_;  // text with its control characters made spaces
 };
 
 }  // namespace torvel

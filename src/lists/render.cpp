@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "lists/render.h"
 
-#include <unicode/utf16.h>
-
 #include <cstdio>
 #include <string_view>
+
+#include "text/unicode.h"
 
 namespace torvel {
 
@@ -63,12 +63,12 @@ void AppendPlainTextParagraph(std::string& out, std::span<const Run> runs) {
     TextView text = run.text;
     if (lead != 0) {
       const char16_t pair[2] = {lead, text.empty() ? u'\0' : text.front()};
-      const bool whole = !text.empty() && U16_IS_TRAIL(text.front());
+      const bool whole = !text.empty() && IsTrailSurrogate(text.front());
       AppendUtf8(out, TextView(pair, whole ? 2 : 1));
       if (whole) text.remove_prefix(1);
       lead = 0;
     }
-    if (!text.empty() && U16_IS_LEAD(text.back())) {
+    if (!text.empty() && IsLeadSurrogate(text.back())) {
       lead = text.back();
       text.remove_suffix(1);
     }

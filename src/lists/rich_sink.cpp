@@ -25,20 +25,7 @@ Run& RichDocumentSink::RunForText() {
   return run;
 }
 
-void RichDocumentSink::WriteText(TextView text) {
-  for (std::size_t i = 0; i < text.size();) {
-    std::size_t end = i;
-    while (end < text.size() && (text[end] >= 0x20 || text[end] == u'\t')) ++end;
-    // A line end shows as a space; other control characters are not text.
-    const bool lineEnd = end < text.size() && (text[end] == u'\r' || text[end] == u'\n');
-    if (end > i || lineEnd) {
-      Run& run = RunForText();
-      run.text.append(text.substr(i, end - i));
-      if (lineEnd) run.text.push_back(u' ');
-    }
-    i = end + 1;
-  }
-}
+void RichDocumentSink::WriteText(TextView text) { RunForText().text.append(text); }
 
 void RichDocumentSink::WriteParagraphEnd() {
   ParagraphDone(std::span<Run>(runs_.data(), used_));

@@ -12,8 +12,7 @@ namespace torvel {
 
 /// Builds references as a RichDocument with the list's font (Segoe UI, 10 points): one
 /// paragraph per reference, bold and italic runs, empty runs dropped and neighbours of equal
-/// format merged. Text shows as the list's RTF reads back: CR and LF as spaces, other control
-/// characters but the tab left out.
+/// format merged. Text shows as the list's RTF reads back.
 class RichDocumentSink : public ReferenceSink {
  public:
   RichDocumentSink();

@@ -17,10 +17,11 @@ constexpr std::string_view kHeader =
 constexpr std::string_view kParagraphEnd = "\\par \r\n";
 constexpr std::string_view kClosing = "}";
 
-// One character of shown text as RTF: "\\", "{" and "}" escaped, a line end as a space.
+// One character of shown text as RTF: "\\", "{" and "}" escaped. Control characters never
+// come: the sink shows them as spaces.
 char16_t* Escape(char16_t c, char16_t* d) {
   if (c == u'\\' || c == u'{' || c == u'}') *d++ = u'\\';
-  *d++ = c == u'\r' || c == u'\n' ? u' ' : c;
+  *d++ = c;
   return d;
 }
 
@@ -56,7 +57,7 @@ void RtfDocumentSink::WriteText(TextView text) {
   // are a few characters of punctuation, names and numbers, cheaper to walk one by one.
   constexpr std::size_t kLongPiece = 24;
   while (text.size() - i >= kLongPiece) {
-    const std::size_t special = FindAny(text, i, u'\\', u'{', u'}', u'\r', u'\n');
+    const std::size_t special = FindAny(text, i, u'\\', u'{', u'}');
     d = std::copy(text.data() + i, text.data() + special, d);
     i = special;
     if (i == text.size()) break;

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "readers/bibtex_encoding.h"
 #include "readers/bibtex_scanner.h"
+#include "readers/decoding.h"
 #include "readers/csl_json_reader.h"
 #include "readers/endnote_xml_reader.h"
 #include "readers/medline_reader.h"
@@ -99,12 +99,20 @@ InputKind DecideKind(std::string_view name, std::string_view start, const ReadOp
   throw e;
 }
 
-ReadResult Parse(InputKind kind, Text&& text, EntryList& list) {
+// Kinds whose readers take UTF-8 text rather than decoded text.
+bool ReadAsBytes(InputKind kind) { return kind != InputKind::Ris && kind != InputKind::BibTeX; }
+
+std::vector<ReadWarning>* WarningsOf(ReadResult& result, const ReadOptions& options) {
+  return options.keepWarnings ? &result.warnings : nullptr;
+}
+
+ReadResult ParseText(InputKind kind, Text&& text, EntryList& list, const ReadOptions& options) {
   ReadResult result;
   result.kind = kind;
+  std::vector<ReadWarning>* const warnings = WarningsOf(result, options);
   try {
-    result.count = kind == InputKind::BibTeX ? ParseBibTeX(text, list, &result.warnings)
-                                             : ParseRIS(std::move(text), list, &result.warnings);
+    result.count =
+        kind == InputKind::BibTeX ? ParseBibTeX(text, list, warnings) : ParseRIS(std::move(text), list, warnings);
   } catch (const Error&) {
     list.Clear();  // a list too long to hold: nothing of it is kept
     throw;
@@ -112,16 +120,45 @@ ReadResult Parse(InputKind kind, Text&& text, EntryList& list) {
   return result;
 }
 
-// Kinds whose parsers take the file's bytes whole rather than its decoded text.
-bool ReadAsBytes(InputKind kind) { return kind != InputKind::Ris && kind != InputKind::BibTeX; }
-
-// `bytes` are followed by kCslJsonPadding bytes that may be read.
-ReadResult ParseBytes(InputKind kind, std::string_view bytes, std::string_view name, EntryList& list) {
+// `padded`: kCslJsonPadding bytes that may be read follow `text`.
+ReadResult ParseUtf8(InputKind kind, std::string_view text, bool padded, std::string_view name, EntryList& list,
+                     const ReadOptions& options) {
   ReadResult result;
   result.kind = kind;
-  if (kind == InputKind::CslJson) result.count = ParseCslJson(bytes, name, list, &result.warnings);
-  if (kind == InputKind::Medline) result.count = ReadMedline(bytes, list, &result.warnings);
-  if (kind == InputKind::EndNoteXml) result.count = ReadEndNoteXml(bytes, name, list, &result.warnings);
+  std::vector<ReadWarning>* const warnings = WarningsOf(result, options);
+  if (kind == InputKind::CslJson)
+    result.count = padded ? ParseCslJson(text, name, list, warnings) : ReadCslJson(text, name, list, warnings);
+  if (kind == InputKind::Medline) result.count = ReadMedline(text, list, warnings);
+  if (kind == InputKind::EndNoteXml) result.count = ParseEndNoteXml(text, name, list, warnings);
+  return result;
+}
+
+// Room for the whole decoded text and, for RIS, whose values stay slices of it, the slack
+// the entry list adds after it.
+std::size_t TextCapacity(InputKind kind, std::size_t bytes) {
+  return bytes + (kind == InputKind::Ris ? EntryList::StoreSlack(bytes) : 0);
+}
+
+// A whole file's bytes read by the rules of its kind; `padded` as for ParseUtf8. Throws
+// DecodeError.
+ReadResult ReadWhole(InputKind kind, std::string_view bytes, bool padded, std::string_view name, EntryList& list,
+                     const ReadOptions& options) {
+  const Decoding decoding = WholeFileDecoding(kind, options.encoding, bytes, name);
+  ReadResult result;
+  if (ReadAsBytes(kind)) {
+    std::string converted;
+    const std::string_view text = Utf8Text(bytes, decoding.encoding, converted, kCslJsonPadding);
+    result = ParseUtf8(kind, text, padded || !decoding.encoding.empty(), name, list, options);
+  } else {
+    result = ParseText(kind, DecodeText(bytes, decoding.encoding, TextCapacity(kind, bytes.size()) - bytes.size()),
+                       list, options);
+  }
+  if (!decoding.overruled.empty() && options.keepWarnings) {
+    result.warnings.insert(result.warnings.begin(),
+                           {LineCounter<char>(bytes).LineOf(decoding.declarationAt),
+                            "the header names the code page \"" + decoding.overruled +
+                                "\", but the file is UTF-8 text: it is read as UTF-8"});
+  }
   return result;
 }
 
@@ -167,16 +204,6 @@ FileBytes ReadAllBytes(InputFile& file, std::string_view first, const ReadOption
   return bytes;
 }
 
-// Room for the whole decoded text and, for RIS, whose values stay slices of it, the slack
-// the entry list adds after it.
-std::size_t TextCapacity(InputKind kind, std::size_t bytes) {
-  return bytes + (kind == InputKind::Ris ? EntryList::StoreSlack(bytes) : 0);
-}
-
-[[noreturn]] void ThrowDecodeError(const std::string& path, const TextDecoder& decoder) {
-  throw Error(std::string(kDecodeErrorMessage), FileDetail(path, decoder.ErrorOffset()));
-}
-
 }  // namespace
 
 ReadResult LoadBibliography(const std::string& path, EntryList& list, const ReadOptions& options) {
@@ -184,45 +211,41 @@ ReadResult LoadBibliography(const std::string& path, EntryList& list, const Read
   InputKind kind = KindByName(path, options);
   try {
     InputFile file(path);
-    // Decoded block by block: the file's bytes are never all held beside their text.
     std::string block(kBlockBytes, '\0');
     std::size_t got = file.Read(block.data(), block.size());
-    kind = DecideKind(path, std::string_view(block.data(), got), options);
-    if (ReadAsBytes(kind)) {
-      const FileBytes bytes = ReadAllBytes(file, std::string_view(block.data(), got), options);
+    const std::string_view start(block.data(), got);
+    kind = DecideKind(path, start, options);
+    const Decoding decoding = DecodingFor(kind, options.encoding, start, path);
+    if (ReadAsBytes(kind) || decoding.yieldsToUtf8) {
+      const FileBytes bytes = ReadAllBytes(file, start, options);
       std::string().swap(block);
-      return ParseBytes(kind, std::string_view(bytes.data.get(), bytes.size), path, list);
+      return ReadWhole(kind, std::string_view(bytes.data.get(), bytes.size), true, path, list, options);
     }
+    // Decoded block by block: the file's bytes are never all held beside their text.
     Text text;
     text.reserve(TextCapacity(kind, file.Size() ? static_cast<std::size_t>(*file.Size()) : got));
     AdviseHugePages(text.data(), text.capacity() * sizeof(char16_t));
-    TextDecoder decoder(text, EncodingFor(kind, options.encoding, std::string_view(block.data(), got)));
+    TextDecoder decoder(text, decoding.encoding);
     for (std::uint64_t read = got; got > 0; read += got) {
-      if (!decoder.Feed(std::string_view(block.data(), got))) ThrowDecodeError(path, decoder);
+      if (!decoder.Feed(std::string_view(block.data(), got))) throw DecodeError(decoder.ErrorOffset());
       if (options.blockRead) options.blockRead(read);
       got = file.Read(block.data(), block.size());
     }
-    if (!decoder.Finish()) ThrowDecodeError(path, decoder);
+    if (!decoder.Finish()) throw DecodeError(decoder.ErrorOffset());
     std::string().swap(block);
-    return Parse(kind, std::move(text), list);
+    if (decoding.encoding.empty()) RedecodeIso2022Jp(text);
+    return ParseText(kind, std::move(text), list, options);
   } catch (const FileError& e) {
     ThrowWorded(e, path, kind);
+  } catch (const DecodeError& e) {
+    throw Error(e.what(), FileDetail(path, e.Offset()));
   }
 }
 
 ReadResult ReadBibliography(std::string_view bytes, std::string_view name, EntryList& list,
                             const ReadOptions& options) {
   list.Clear();
-  const InputKind kind = DecideKind(name, bytes, options);
-  if (ReadAsBytes(kind)) {
-    std::string copy;
-    copy.reserve(bytes.size() + kCslJsonPadding);
-    copy.assign(bytes);
-    copy.resize(bytes.size() + kCslJsonPadding);
-    return ParseBytes(kind, std::string_view(copy.data(), bytes.size()), name, list);
-  }
-  const std::string encoding = EncodingFor(kind, options.encoding, bytes);
-  return Parse(kind, DecodeText(bytes, encoding, TextCapacity(kind, bytes.size()) - bytes.size()), list);
+  return ReadWhole(DecideKind(name, bytes, options), bytes, false, name, list, options);
 }
 
 std::string_view NoRecordsMessage(InputKind kind) {
@@ -250,6 +273,14 @@ int LoadRIS(const std::string& fileName, EntryList& list) {
 
 int LoadBibTeX(const std::string& fileName, EntryList& list) {
   return LoadBibliography(fileName, list, {.kind = InputKind::BibTeX}).count;
+}
+
+int ReadRIS(std::string_view bytes, EntryList& list) {
+  return ReadBibliography(bytes, {}, list, {.kind = InputKind::Ris}).count;
+}
+
+int ReadBibTeX(std::string_view bytes, EntryList& list) {
+  return ReadBibliography(bytes, {}, list, {.kind = InputKind::BibTeX}).count;
 }
 
 }  // namespace torvel

@@ -109,9 +109,10 @@ std::optional<TextView> SelfExtension(TextView name, TextView raw) {
 }  // namespace
 
 std::size_t FoldedHash::operator()(TextView s) const {
-  std::size_t h = 1469598103934665603ull;
+  // FNV-1a in 64 bits also where size_t has 32 (the page).
+  std::uint64_t h = 1469598103934665603ull;
   for (char16_t c : s) h = (h ^ LowerAscii(c)) * 1099511628211ull;
-  return h;
+  return static_cast<std::size_t>(h);
 }
 
 void BibMacros::Define(TextView name, TextView value) {

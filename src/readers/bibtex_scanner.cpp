@@ -88,54 +88,7 @@ EntryKind KindOf(TextView type) {
   return EntryKind::Record;
 }
 
-// Line numbers of text positions, line ends counted as CR LF, LF or a lone CR. Warnings come
-// mostly in file order, so counting goes on from the position asked last.
-class LineCounter {
- public:
-  explicit LineCounter(TextView text) : text_(text) {}
-  std::size_t LineOf(std::size_t pos) {
-    if (pos < pos_) pos_ = 0, line_ = 1;
-    const TextView before = text_.substr(0, pos);
-    for (std::size_t i = pos_; (i = FindAny(before, i, u'\r', u'\n')) < pos; ++i)
-      if (text_[i] == u'\n' || i + 1 == text_.size() || text_[i + 1] != u'\n') ++line_;
-    pos_ = pos;
-    return line_;
-  }
-
- private:
-  TextView text_;
-  std::size_t pos_ = 0, line_ = 1;
-};
-
-// The warnings of one read, in line order. A file damaged all through would otherwise take
-// more memory for its warnings than for its text: past a thousand they are only counted.
-class Warnings {
- public:
-  Warnings(TextView text, std::vector<ReadWarning>* out) : lines_(text), out_(out), from_(out ? out->size() : 0) {}
-  bool Wanted() const { return out_ != nullptr && out_->size() - from_ < kMax; }
-  void Add(std::size_t pos, std::string message) { AddAtLine(Wanted() ? lines_.LineOf(pos) : 0, std::move(message)); }
-  void AddAtLine(std::size_t line, std::string message) {
-    if (!Wanted()) {
-      untold_ += out_ != nullptr;
-      return;
-    }
-    out_->push_back({line, std::move(message)});
-  }
-  std::size_t LineOf(std::size_t pos) { return lines_.LineOf(pos); }
-  /// Sorts them: entries scanned ahead were warned about before the ones read in between.
-  void Finish() {
-    if (!out_) return;
-    std::stable_sort(out_->begin() + static_cast<std::ptrdiff_t>(from_), out_->end(),
-                     [](const ReadWarning& a, const ReadWarning& b) { return a.line < b.line; });
-    if (untold_ > 0) out_->push_back({0, std::to_string(untold_) + " more warnings are not shown"});
-  }
-
- private:
-  static constexpr std::size_t kMax = 1000;
-  LineCounter lines_;
-  std::vector<ReadWarning>* out_;
-  std::size_t from_, untold_ = 0;
-};
+using Warnings = WarningCollector<char16_t>;
 
 // Where an entry stands: "@" at `start`, its delimiter at `open`, its text up to `end`.
 struct ScannedEntry {
@@ -272,7 +225,9 @@ class EntryScanner {
       if (open == TextView::npos) {
         // BibTeX itself reads "@comment" without delimiters as a comment.
         if (!type.empty() && !SameTextAscii(type, u"comment") && StartsLine(text_, pos_))
-          warnings_.Add(pos_, "\"@" + ToUtf8(type) + "\" is not followed by \"{\" or \"(\": it is read as text, not as an entry");
+          warnings_.Add(pos_, [&] {
+            return "\"@" + ToUtf8(type) + "\" is not followed by \"{\" or \"(\": it is read as text, not as an entry";
+          });
         ++pos_;  // an "@" in a comment or an address: ordinary text
         continue;
       }
@@ -323,15 +278,12 @@ class EntryScanner {
   std::size_t Unclosed(const ScannedEntry& e, bool braced, std::size_t k) {
     const bool atLine = k < lines_->Count();
     const std::size_t end = atLine ? lines_->Position(k) : text_.size();
-    if (warnings_.Wanted()) {
-      const std::size_t line = warnings_.LineOf(e.start);
+    warnings_.Add(e.start, [&] {
       std::string message = braced ? "the braces of this entry never balance" : "this entry has no closing \")\"";
       message += atLine ? ": it ends before line " + std::to_string(warnings_.LineOf(end)) + ", where the next entry begins"
                         : ": it runs to the end of the file";
-      warnings_.AddAtLine(line, std::move(message));
-    } else {
-      warnings_.AddAtLine(0, {});  // counted, not told
-    }
+      return message;
+    });
     return end;
   }
 
@@ -466,9 +418,10 @@ class BibReader {
 constexpr std::size_t kIndexFrom = 16;  // fields; fewer are searched one by one
 
 std::size_t HashName(TextView name) {
-  std::size_t h = 1469598103934665603ull;
+  // FNV-1a in 64 bits also where size_t has 32 (the page).
+  std::uint64_t h = 1469598103934665603ull;
   for (char16_t c : name) h = (h ^ c) * 1099511628211ull;
-  return h ^ (h >> 29);
+  return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
 }  // namespace
@@ -622,10 +575,6 @@ bool ParseBibEntry(TextView entryText, TextView& entryType, BibFields& fields, b
   }
   TakeField(body.substr(start), fields);
   return true;
-}
-
-int ReadBibTeX(std::string_view bytes, EntryList& list) {
-  return ReadBibliography(bytes, {}, list, {.kind = InputKind::BibTeX}).count;
 }
 
 int ParseBibTeX(TextView text, EntryList& list, std::vector<ReadWarning>* warnings) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "readers/csl_json_mapping.h"
 #include "readers/reader_support.h"
 
 namespace torvel {
@@ -21,95 +22,19 @@ namespace {
 namespace ondemand = simdjson::ondemand;
 using ondemand::json_type;
 using detail::DateParts;
+using csl_json::FindKey;
+using csl_json::Item;
+using csl_json::Key;
+using csl_json::Name;
+using csl_json::kAccessed;
+using csl_json::kAuthor;
+using csl_json::kEditor;
+using csl_json::kIssued;
 
 static_assert(kCslJsonPadding >= simdjson::SIMDJSON_PADDING);
 
 // Far below simdjson's own bound of 1024, which its checked builds assert on.
 constexpr std::size_t kMaxDepth = 256;
-
-// Fields of an item that hold one text.
-enum TextField : std::uint8_t {
-  kType, kTitle, kContainerTitle, kEventTitle, kEvent, kVolume, kIssue, kPage, kNumberOfPages,
-  kNumberOfVolumes, kEdition, kNumber, kPublisher, kPublisherPlace, kEventPlace, kGenre, kUrl, kDoi,
-  kIsbn, kIssn, kAbstract, kTextFields
-};
-// Fields of other shapes.
-enum OtherField : std::uint8_t { kAuthor = kTextFields, kEditor, kIssued, kAccessed };
-
-struct Key {
-  std::string_view name;
-  std::uint8_t field;
-  bool numberAllowed = false;  ///< CSL allows a number where a count or an issue is written
-};
-// Sorted by name, for a binary search.
-constexpr Key kKeys[] = {
-    {"DOI", kDoi},
-    {"ISBN", kIsbn},
-    {"ISSN", kIssn},
-    {"URL", kUrl},
-    {"abstract", kAbstract},
-    {"accessed", kAccessed},
-    {"author", kAuthor},
-    {"container-title", kContainerTitle},
-    {"edition", kEdition, true},
-    {"editor", kEditor},
-    {"event", kEvent},
-    {"event-place", kEventPlace},
-    {"event-title", kEventTitle},
-    {"genre", kGenre},
-    {"issue", kIssue, true},
-    {"issued", kIssued},
-    {"number", kNumber, true},
-    {"number-of-pages", kNumberOfPages, true},
-    {"number-of-volumes", kNumberOfVolumes, true},
-    {"page", kPage, true},
-    {"publisher", kPublisher},
-    {"publisher-place", kPublisherPlace},
-    {"title", kTitle},
-    {"type", kType},
-    {"volume", kVolume, true},
-};
-static_assert(std::ranges::is_sorted(kKeys, {}, &Key::name));
-
-const Key* FindKey(std::string_view name) {
-  const auto it = std::ranges::lower_bound(kKeys, name, {}, &Key::name);
-  return it != std::end(kKeys) && it->name == name ? it : nullptr;
-}
-
-struct TypeRow {
-  std::string_view csl;
-  std::u16string_view ris;
-};
-constexpr TypeRow kTypes[] = {
-    {"article-journal", u"JOUR"}, {"article-magazine", u"MGZN"}, {"article-newspaper", u"NEWS"},
-    {"book", u"BOOK"},            {"chapter", u"CHAP"},          {"paper-conference", u"CONF"},
-    {"post", u"ELEC"},            {"post-weblog", u"ELEC"},      {"report", u"RPRT"},
-    {"thesis", u"THES"},          {"webpage", u"ELEC"},
-};
-
-std::u16string_view RisType(std::string_view csl) {
-  for (const auto& row : kTypes)
-    if (row.csl == csl) return row.ris;
-  return u"GEN";
-}
-
-struct Name {
-  std::string_view family, given, literal, nonDroppingParticle, droppingParticle, suffix;
-};
-
-struct Item {
-  std::array<std::string_view, kTextFields> text{};
-  std::vector<Name> authors, editors;
-  DateParts issued, accessed;
-  std::string_view issuedText, accessedText;
-  void Clear() {
-    text.fill({});
-    authors.clear();
-    editors.clear();
-    issued = accessed = {};
-    issuedText = accessedText = {};
-  }
-};
 
 const char* Describe(json_type type) {
   switch (type) {
@@ -203,7 +128,7 @@ std::string_view ReasonOf(simdjson::error_code error) {
 class CslJsonReader {
  public:
   CslJsonReader(std::string_view text, std::string_view name, EntryList& list, std::vector<ReadWarning>* warnings)
-      : text_(text), name_(name), list_(list), warnings_(warnings), lines_(text) {}
+      : text_(text), name_(name), list_(list), warnings_(text, warnings) {}
 
   void Read(std::size_t capacity) {
     auto result = parser_.iterate(text_.data(), text_.size(), capacity);
@@ -216,7 +141,9 @@ class CslJsonReader {
     }
     doc_ = std::move(result.value_unsafe());
     try {
-      if (!ReadDocument()) return;
+      const bool scalar = !ReadDocument();
+      warnings_.Finish();
+      if (scalar) return;
       const auto rest = doc_.current_location();
       if (rest.error() == simdjson::SUCCESS) Fail(simdjson::TRAILING_CONTENT, Offset(rest.value_unsafe()));
     } catch (const simdjson::simdjson_error& e) {
@@ -250,7 +177,7 @@ class CslJsonReader {
         if (value.type() == json_type::array) {
           ReadItems(value);
         } else {
-          Warn(value, std::string("\"items\" is ") + Describe(value.type()) + ", not a list of items");
+          Warn(value, [&] { return std::string("\"items\" is ") + Describe(value.type()) + ", not a list of items"; });
           Walk(value);
         }
       }
@@ -263,7 +190,7 @@ class CslJsonReader {
     }
     // Scalars are a document of their own to simdjson: checked here, not through Walk.
     const std::string_view token = TrimRight(doc_.raw_json_token());
-    Warn(token.data(), std::string("the file holds ") + Describe(type) + ", not a list of items");
+    Warn(token.data(), [&] { return std::string("the file holds ") + Describe(type) + ", not a list of items"; });
     if (type == json_type::string) {
       (void)std::string_view(doc_.get_string());
       return true;
@@ -282,7 +209,7 @@ class CslJsonReader {
       if (value.type() == json_type::object) {
         ReadItem(value);
       } else {
-        Warn(value, std::string("an item is ") + Describe(value.type()) + ", not an object: left out");
+        Warn(value, [&] { return std::string("an item is ") + Describe(value.type()) + ", not an object: left out"; });
         Walk(value);
       }
     }
@@ -308,73 +235,23 @@ class CslJsonReader {
           if (const auto text = TextOf(v, key, k->numberAllowed)) item_.text[k->field] = *text;
       }
     }
-    Build();
-  }
-
-  void Build() {
-    const auto& t = item_.text;
-    TRisEntry& entry = list_.Append();
-    const std::u16string_view type = RisType(t[kType]);
-    entry.AddField(u"TY", type);
-    for (const Name& n : item_.authors) AddName(entry, u"AU", n);
-    for (const Name& n : item_.editors) AddName(entry, u"A2", n);
-    writer_.Add(entry, u"TI", t[kTitle]);
-    const bool conference = type == u"CONF";
-    std::string_view container = t[kContainerTitle];
-    if (conference && detail::IsBlank(container))
-      container = detail::IsBlank(t[kEventTitle]) ? t[kEvent] : t[kEventTitle];
-    const bool journal = type == u"JOUR" || type == u"MGZN";
-    writer_.Add(entry, journal ? u"JO" : conference ? u"C3" : u"T2", container);
-    writer_.Add(entry, u"VL", t[kVolume]);
-    writer_.Add(entry, u"IS", t[kIssue]);
-    if (type == u"RPRT" && detail::IsBlank(t[kIssue])) writer_.Add(entry, u"IS", t[kNumber]);
-    writer_.AddPages(entry, t[kPage]);
-    writer_.Add(entry, u"PG", t[kNumberOfPages]);
-    writer_.Add(entry, u"NV", t[kNumberOfVolumes]);
-    // The newspaper format prints the edition from ED, the book formats from ET.
-    writer_.Add(entry, type == u"NEWS" ? u"ED" : u"ET", t[kEdition]);
-    writer_.AddDate(entry, u"Y1", item_.issued, item_.issuedText);
-    writer_.Add(entry, u"PB", t[kPublisher]);
-    writer_.Add(entry, u"CY", conference && detail::IsBlank(t[kPublisherPlace]) ? t[kEventPlace] : t[kPublisherPlace]);
-    if (type == u"THES") writer_.Add(entry, u"M3", t[kGenre]);
-    writer_.Add(entry, u"UR", t[kUrl]);
-    writer_.AddDate(entry, u"Y2", item_.accessed, item_.accessedText);
-    writer_.Add(entry, u"DO", t[kDoi]);
-    writer_.Add(entry, u"SN", t[kIsbn]);
-    writer_.Add(entry, u"SN", t[kIssn]);
-    writer_.Add(entry, u"AB", t[kAbstract]);
-  }
-
-  void AddName(TRisEntry& entry, TextView tag, const Name& n) {
-    if (!detail::IsBlank(n.literal)) {
-      writer_.AddWholeName(entry, tag, n.literal);
-      return;
-    }
-    // Particles that stay with the family name ("van Gogh") or with the given names.
-    std::string_view family = n.family, given = n.given;
-    if (!detail::IsBlank(n.nonDroppingParticle)) {
-      family_.assign(n.nonDroppingParticle).append(" ").append(n.family);
-      family = family_;
-    }
-    if (!detail::IsBlank(n.droppingParticle)) {
-      given_.assign(n.given).append(" ").append(n.droppingParticle);
-      given = given_;
-    }
-    writer_.AddName(entry, tag, family, given, n.suffix);
+    mapper_.Build(item_, list_);
   }
 
   void ReadNames(ondemand::value value, std::string_view key, std::vector<Name>& names) {
     const json_type type = value.type();
     if (type == json_type::null) return;
     if (type != json_type::array) {
-      Warn(value, AboutField(key, {" is ", Describe(type), ", not a list of names: left out"}));
+      Warn(value, [&] { return AboutField(key, {" is ", Describe(type), ", not a list of names: left out"}); });
       Walk(value);
       return;
     }
     for (auto element : value.get_array()) {
       ondemand::value v = element.value();
       if (v.type() != json_type::object) {
-        Warn(v, "a name of \"" + std::string(key) + "\" is " + Describe(v.type()) + ", not an object: left out");
+        Warn(v, [&] {
+          return "a name of \"" + std::string(key) + "\" is " + Describe(v.type()) + ", not an object: left out";
+        });
         Walk(v);
         continue;
       }
@@ -410,7 +287,7 @@ class CslJsonReader {
     }
     if (type != json_type::object) {
       if (type != json_type::null)
-        Warn(value, AboutField(key, {" is ", Describe(type), ", not a date: left out"}));
+        Warn(value, [&] { return AboutField(key, {" is ", Describe(type), ", not a date: left out"}); });
       Walk(value);
       return;
     }
@@ -450,7 +327,7 @@ class CslJsonReader {
         }
       }
     }
-    if (!shaped) Warn(at, AboutField(key, {" has \"date-parts\" of an unexpected shape"}));
+    if (!shaped) Warn(at, [&] { return AboutField(key, {" has \"date-parts\" of an unexpected shape"}); });
     return date.year != 0;
   }
 
@@ -497,10 +374,10 @@ class CslJsonReader {
           Walk(v);
         }
       }
-      if (!texts) Warn(at, AboutField(key, {" is a list that holds more than text"}));
+      if (!texts) Warn(at, [&] { return AboutField(key, {" is a list that holds more than text"}); });
       return first;
     }
-    Warn(value, AboutField(key, {" is ", Describe(type), ", not text: left out"}));
+    Warn(value, [&] { return AboutField(key, {" is ", Describe(type), ", not text: left out"}); });
     Walk(value);
     return std::nullopt;
   }
@@ -568,9 +445,14 @@ class CslJsonReader {
     }
   }
 
-  void Warn(ondemand::value& value, std::string message) { Warn(value.raw_json_token().data(), std::move(message)); }
-  void Warn(const char* at, std::string message) {
-    if (warnings_ != nullptr) warnings_->push_back({lines_.LineOf(Offset(at)), std::move(message)});
+  // `message` makes the text of the warning, only when it is kept.
+  template <class Message>
+  void Warn(ondemand::value& value, Message&& message) {
+    Warn(value.raw_json_token().data(), std::forward<Message>(message));
+  }
+  template <class Message>
+  void Warn(const char* at, Message&& message) {
+    warnings_.Add(Offset(at), std::forward<Message>(message));
   }
 
   std::size_t Offset(const char* at) const {
@@ -585,14 +467,12 @@ class CslJsonReader {
 
   std::string_view text_, name_;
   EntryList& list_;
-  std::vector<ReadWarning>* warnings_;
-  detail::LineCounter lines_;
+  WarningCollector<char> warnings_;
   ondemand::parser parser_;
   ondemand::document doc_;
   Item item_;
   std::size_t depth_ = 0;
-  detail::FieldWriter writer_;
-  std::string family_, given_;
+  csl_json::Mapper mapper_;
 };
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "readers/bibliography.h"
+#include "readers/read_result.h"
 #include "records/entry.h"
 
 namespace torvel {

@@ -3,7 +3,6 @@
 
 #include <pugixml.hpp>
 #include <simdjson.h>
-#include <unicode/ucnv.h>
 
 #include <algorithm>
 #include <array>
@@ -11,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "readers/decoding.h"
+#include "readers/endnote_xml_mapping.h"
 #include "readers/reader_support.h"
 #include "text/error.h"
 #include "text/utf8.h"
@@ -19,155 +20,13 @@ namespace torvel {
 
 namespace {
 
+using endnote_xml::Element;
+using endnote_xml::ElementOf;
+using endnote_xml::Span;
+using enum endnote_xml::Element;
+
 constexpr std::size_t kNone = std::string_view::npos;
 
-// ---- Encodings -------------------------------------------------------------------------
-
-bool SameAscii(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return (x >= 'a' && x <= 'z' ? x - 32 : x) == (y >= 'a' && y <= 'z' ? y - 32 : y);
-         });
-}
-
-// The encoding that the XML declaration at the start of `bytes` names, or empty.
-std::string_view DeclaredEncoding(std::string_view bytes) {
-  if (!bytes.starts_with("<?xml")) return {};
-  const std::string_view decl = bytes.substr(0, bytes.find("?>"));
-  std::size_t at = decl.find("encoding");
-  if (at == kNone) return {};
-  at += 8;
-  while (at < decl.size() && (decl[at] == ' ' || decl[at] == '\t' || decl[at] == '\r' || decl[at] == '\n' || decl[at] == '='))
-    ++at;
-  if (at >= decl.size() || (decl[at] != '"' && decl[at] != '\'')) return {};
-  const std::size_t close = decl.find(decl[at], at + 1);
-  return close == kNone ? std::string_view() : decl.substr(at + 1, close - at - 1);
-}
-
-// XML's shape of an encoding name: a letter, then letters, digits, ".", "_" and "-".
-bool IsEncodingName(std::string_view s) {
-  const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-  if (s.empty() || s.size() > 64 || !letter(s[0])) return false;
-  return std::all_of(s.begin(), s.end(), [&](char c) {
-    return letter(c) || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
-  });
-}
-
-struct ConverterCloser {
-  void operator()(UConverter* c) const { ucnv_close(c); }
-};
-
-// `bytes` in `encoding` as UTF-8, read strictly through ICU.
-std::string ConvertToUtf8(std::string_view bytes, const std::string& encoding, std::string_view name) {
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<UConverter, ConverterCloser> converter(ucnv_open(encoding.c_str(), &status));
-  if (U_FAILURE(status))
-    detail::ThrowSyntaxError("XML", name, "its declaration names the encoding \"" + encoding + "\", which is not known", {});
-  ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-  // Never more code units than bytes, whatever the encoding.
-  std::u16string text(bytes.size() + 1, u'\0');
-  const int32_t n = ucnv_toUChars(converter.get(), text.data(), static_cast<int32_t>(text.size()), bytes.data(),
-                                  static_cast<int32_t>(bytes.size()), &status);
-  if (U_FAILURE(status)) throw Error(std::string(kDecodeErrorMessage));
-  text.resize(static_cast<std::size_t>(n));
-  if (!text.empty() && text.front() == u'\xFEFF') text.erase(0, 1);
-  return ToUtf8(text);
-}
-
-// The text as UTF-8: as it is when it is UTF-8 (checked strictly), else converted.
-std::string_view Utf8Text(std::string_view bytes, std::string& converted, std::string_view name) {
-  std::string encoding;
-  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
-    encoding = "UTF-16";
-  } else if (bytes.starts_with(std::string_view("<\0?\0", 4))) {
-    encoding = "UTF-16LE";
-  } else if (bytes.starts_with(std::string_view("\0<\0?", 4))) {
-    encoding = "UTF-16BE";
-  } else {
-    const std::string_view declared = DeclaredEncoding(bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes);
-    if (declared.empty() || SameAscii(declared, "UTF-8") || SameAscii(declared, "UTF8")) return detail::CheckedUtf8(bytes);
-    if (!IsEncodingName(declared)) detail::ThrowSyntaxError("XML", name, "the declared encoding is malformed", {});
-    encoding = declared;
-  }
-  converted = ConvertToUtf8(bytes, encoding, name);
-  return converted;
-}
-
-// ---- Mapping -----------------------------------------------------------------------------
-
-struct RefType {
-  std::string_view name;
-  int number;
-  std::u16string_view ris;
-};
-constexpr RefType kRefTypes[] = {
-    {"Journal Article", 17, u"JOUR"},        {"Book", 6, u"BOOK"},
-    {"Book Section", 5, u"CHAP"},            {"Edited Book", 28, u"BOOK"},
-    {"Conference Proceedings", 10, u"CONF"}, {"Conference Paper", 47, u"CONF"},
-    {"Thesis", 32, u"THES"},                 {"Report", 27, u"RPRT"},
-    {"Newspaper Article", 23, u"NEWS"},      {"Web Page", 12, u"ELEC"},
-    // EndNote's own RIS export writes EJOUR: a journal when it names one.
-    {"Electronic Article", 43, u"EJOUR"},    {"Magazine Article", 19, u"MGZN"},
-    {"Generic", 13, u"GEN"},                 {"Government Document", 46, u"GOVDOC"},
-    {"Electronic Book", 44, u"EBOOK"},
-};
-constexpr int kEditedBook = 28;
-
-// Elements the mapping reads.
-enum Element : std::uint8_t {
-  kOther, kRecord, kRefType, kContributors, kAuthors, kSecondaryAuthors, kAuthor, kTitles, kTitle,
-  kSecondaryTitle, kPeriodical, kFullTitle, kDates, kYear, kPubDates, kDate, kUrls, kRelatedUrls, kUrl,
-  kPages, kVolume, kNumber, kEdition, kNumVols, kPublisher, kPubLocation, kWorkType, kIsbn, kDoi,
-  kAbstract, kAccessDate,
-};
-struct ElementName {
-  std::string_view name;
-  Element element;
-};
-constexpr ElementName kElements[] = {
-    {"record", kRecord},
-    {"ref-type", kRefType},
-    {"contributors", kContributors},
-    {"authors", kAuthors},
-    {"secondary-authors", kSecondaryAuthors},
-    {"author", kAuthor},
-    {"titles", kTitles},
-    {"title", kTitle},
-    {"secondary-title", kSecondaryTitle},
-    {"periodical", kPeriodical},
-    {"full-title", kFullTitle},
-    {"dates", kDates},
-    {"year", kYear},
-    {"pub-dates", kPubDates},
-    {"date", kDate},
-    {"urls", kUrls},
-    {"related-urls", kRelatedUrls},
-    {"url", kUrl},
-    {"pages", kPages},
-    {"volume", kVolume},
-    {"number", kNumber},
-    {"edition", kEdition},
-    {"num-vols", kNumVols},
-    {"publisher", kPublisher},
-    {"pub-location", kPubLocation},
-    {"work-type", kWorkType},
-    {"isbn", kIsbn},
-    {"electronic-resource-num", kDoi},
-    {"abstract", kAbstract},
-    {"access-date", kAccessDate},
-};
-
-Element ElementOf(const char* name) {
-  const std::string_view n(name);
-  for (const auto& e : kElements)
-    if (e.name == n) return e.element;
-  return kOther;
-}
-
-constexpr std::size_t kElementCount = kAccessDate + 1;
-
-struct Span {
-  std::size_t at = 0, length = 0;
-};
 
 // ---- Reading -------------------------------------------------------------------------------
 
@@ -181,7 +40,7 @@ struct Markup {
 class EndNoteXmlReader {
  public:
   EndNoteXmlReader(std::string_view text, std::string_view name, EntryList& list, std::vector<ReadWarning>* warnings)
-      : text_(text), name_(name), list_(list), warnings_(warnings), lines_(text) {}
+      : text_(text), name_(name), list_(list), warnings_(text, warnings) {}
 
   // Records are parsed one at a time, so that the document tree never holds more than one;
   // what lies around them is checked as a document of its own.
@@ -219,8 +78,11 @@ class EndNoteXmlReader {
     }
     AddSkeleton(kept, text_.size());
     CheckSkeleton();
-    if (hasRoot && rootName != "xml" && warnings_ != nullptr)
-      warnings_->push_back({1, "the top element is <" + std::string(rootName) + ">, not <xml>: not an EndNote export"});
+    if (hasRoot && rootName != "xml")
+      warnings_.AddAtLine(1, [&] {
+        return "the top element is <" + std::string(rootName) + ">, not <xml>: not an EndNote export";
+      });
+    warnings_.Finish();
   }
 
  private:
@@ -382,18 +244,12 @@ class EndNoteXmlReader {
 
   void Map(std::size_t begin) {
     recordAt_ = begin;
-    texts_.clear();
-    for (auto& s : single_) s = {};
-    authors_.clear();
-    editors_.clear();
-    urls_.clear();
-    typeName_ = {};
-    typeNumber_ = 0;
+    record_.Clear();
     for (const pugi::xml_node child : doc_.first_child().children()) Collect(child);
     // A character reference may name no character (&#xD800;), which the parser lets through.
-    if (!simdjson::validate_utf8(texts_.data(), texts_.size()))
+    if (!simdjson::validate_utf8(record_.texts.data(), record_.texts.size()))
       Fail("a character reference names no character", begin);
-    Build();
+    mapper_.Build(record_, list_);
   }
 
   void Collect(const pugi::xml_node node) {
@@ -401,8 +257,8 @@ class EndNoteXmlReader {
     const Element element = ElementOf(node.name());
     switch (element) {
       case kRefType:
-        typeName_ = node.attribute("name").value();
-        typeNumber_ = node.text().as_int();
+        record_.typeName = node.attribute("name").value();
+        record_.typeNumber = node.text().as_int();
         return;
       case kContributors:
       case kTitles:
@@ -417,14 +273,14 @@ class EndNoteXmlReader {
       case kSecondaryAuthors:
         for (const pugi::xml_node child : node.children()) {
           if (child.type() == pugi::node_element && ElementOf(child.name()) == kAuthor) {
-            (element == kAuthors ? authors_ : editors_).push_back(TextOf(child));
+            (element == kAuthors ? record_.authors : record_.editors).push_back(TextOf(child));
           } else {
             WarnIfText(child, node);
           }
         }
         return;
       case kUrl:
-        urls_.push_back(TextOf(node));
+        record_.urls.push_back(TextOf(node));
         return;
       case kRecord:
         Warn(node, "a <record> inside a <record>: left out");
@@ -434,7 +290,7 @@ class EndNoteXmlReader {
         return;
       default:
         // The first of a field that comes twice.
-        if (single_[element].length == 0) single_[element] = TextOf(node);
+        if (record_.single[element].length == 0) record_.single[element] = TextOf(node);
     }
   }
 
@@ -450,76 +306,30 @@ class EndNoteXmlReader {
 
   void WarnIfText(const pugi::xml_node child, const pugi::xml_node parent) {
     if ((child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) && !detail::IsBlank(child.value()))
-      Warn(child, "text directly in <" + std::string(parent.name()) + ">: left out");
+      Warn(child, [&] { return "text directly in <" + std::string(parent.name()) + ">: left out"; });
   }
 
   // All the text inside `node`, its <style> runs joined.
   Span TextOf(const pugi::xml_node node) {
-    const std::size_t at = texts_.size();
+    const std::size_t at = record_.texts.size();
     AppendText(node);
-    return {at, texts_.size() - at};
+    return {at, record_.texts.size() - at};
   }
   void AppendText(const pugi::xml_node node) {
     for (const pugi::xml_node child : node.children()) {
       if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
-        texts_.append(child.value());
+        record_.texts.append(child.value());
       } else if (child.type() == pugi::node_element) {
         AppendText(child);
       }
     }
   }
 
-  std::string_view Text(Span s) const { return std::string_view(texts_).substr(s.at, s.length); }
-  std::string_view Field(Element e) const { return Text(single_[e]); }
-
-  // By the type's name, else by its number: EndNote writes both.
-  std::u16string_view RisType() const {
-    std::string_view name = typeName_;
-    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-    for (const auto& t : kRefTypes)
-      if (SameAscii(t.name, name)) return t.ris;
-    for (const auto& t : kRefTypes)
-      if (t.number == typeNumber_) return t.ris;
-    return u"GEN";
-  }
-
-  void Build() {
-    TRisEntry& entry = list_.Append();
-    const std::u16string_view type = RisType();
-    entry.AddField(u"TY", type);
-    // An edited book's <authors> are its editors.
-    const bool edited = type == u"BOOK" && (typeNumber_ == kEditedBook || SameAscii(typeName_, "Edited Book"));
-    for (const Span& a : authors_) writer_.Add(entry, edited ? u"A2" : u"AU", Text(a));
-    for (const Span& e : editors_) writer_.Add(entry, u"A2", Text(e));
-    writer_.Add(entry, u"TI", Field(kTitle));
-    const std::string_view container =
-        detail::IsBlank(Field(kSecondaryTitle)) ? Field(kFullTitle) : Field(kSecondaryTitle);
-    const bool journal = type == u"JOUR" || type == u"MGZN" || type == u"EJOUR";
-    writer_.Add(entry, journal ? u"JO" : type == u"CONF" ? u"C3" : u"T2", container);
-    writer_.Add(entry, u"VL", Field(kVolume));
-    writer_.Add(entry, u"IS", Field(kNumber));
-    writer_.AddPages(entry, Field(kPages));
-    writer_.Add(entry, u"NV", Field(kNumVols));
-    writer_.Add(entry, type == u"NEWS" ? u"ED" : u"ET", Field(kEdition));
-    // The year stands alone; the publication date may add month and day ("May 12").
-    detail::DateParts date = detail::ParseLooseDate(Field(kDate));
-    if (date.year == 0) date.year = detail::ParseLooseDate(Field(kYear)).year;
-    writer_.AddDate(entry, u"Y1", date, Field(kYear));
-    writer_.Add(entry, u"PB", Field(kPublisher));
-    writer_.Add(entry, u"CY", Field(kPubLocation));
-    if (type == u"THES") writer_.Add(entry, u"M3", Field(kWorkType));
-    for (const Span& u : urls_) writer_.Add(entry, u"UR", Text(u));
-    writer_.AddDate(entry, u"Y2", detail::ParseLooseDate(Field(kAccessDate)), Field(kAccessDate));
-    writer_.Add(entry, u"DO", Field(kDoi));
-    writer_.Add(entry, u"SN", Field(kIsbn));
-    writer_.Add(entry, u"AB", Field(kAbstract));
-  }
-
-  void Warn(const pugi::xml_node node, std::string message) {
-    if (warnings_ == nullptr) return;
+  template <class Message>
+  void Warn(const pugi::xml_node node, Message&& message) {
     const std::ptrdiff_t offset = node.offset_debug();
-    warnings_->push_back({lines_.LineOf(recordAt_ + static_cast<std::size_t>(std::max<std::ptrdiff_t>(offset, 0))),
-                          std::move(message)});
+    const std::size_t at = recordAt_ + static_cast<std::size_t>(std::max<std::ptrdiff_t>(offset, 0));
+    warnings_.Add(at, std::forward<Message>(message));
   }
 
   [[noreturn]] void Fail(std::string_view reason, std::size_t offset) {
@@ -533,19 +343,14 @@ class EndNoteXmlReader {
 
   std::string_view text_, name_;
   EntryList& list_;
-  std::vector<ReadWarning>* warnings_;
-  detail::LineCounter lines_;
+  WarningCollector<char> warnings_;
   pugi::xml_document doc_;
   std::string skeleton_;
   std::vector<Piece> pieces_;
   // The record being read.
   std::size_t recordAt_ = 0;
-  std::string texts_;
-  std::array<Span, kElementCount> single_{};
-  std::vector<Span> authors_, editors_, urls_;
-  std::string_view typeName_;
-  int typeNumber_ = 0;
-  detail::FieldWriter writer_;
+  endnote_xml::Record record_;
+  endnote_xml::Mapper mapper_;
 };
 
 }  // namespace
@@ -553,7 +358,12 @@ class EndNoteXmlReader {
 int ReadEndNoteXml(std::string_view bytes, std::string_view name, EntryList& list, std::vector<ReadWarning>* warnings) {
   list.Clear();
   std::string converted;
-  const std::string_view text = Utf8Text(bytes, converted, name);
+  const Decoding decoding = DecodingFor(InputKind::EndNoteXml, {}, bytes, name);
+  return ParseEndNoteXml(Utf8Text(bytes, decoding.encoding, converted), name, list, warnings);
+}
+
+int ParseEndNoteXml(std::string_view text, std::string_view name, EntryList& list, std::vector<ReadWarning>* warnings) {
+  list.Clear();
   if (detail::IsBlank(text)) return 0;
   detail::ReserveStore(list, text.size());
   EndNoteXmlReader(text, name, list, warnings).Read();

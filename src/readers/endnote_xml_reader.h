@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "readers/bibliography.h"
+#include "readers/read_result.h"
 #include "records/entry.h"
 
 namespace torvel {
@@ -18,5 +18,10 @@ namespace torvel {
 /// an unexpected shape are left out, each with a warning.
 int ReadEndNoteXml(std::string_view bytes, std::string_view name, EntryList& list,
                    std::vector<ReadWarning>* warnings = nullptr);
+
+/// ReadEndNoteXml on text already decoded to UTF-8 (its byte-order mark removed), whatever its
+/// declaration says.
+int ParseEndNoteXml(std::string_view text, std::string_view name, EntryList& list,
+                    std::vector<ReadWarning>* warnings = nullptr);
 
 }  // namespace torvel

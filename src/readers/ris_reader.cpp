@@ -23,11 +23,6 @@ bool IsTag(TextView tag, char16_t a, char16_t b) {
 
 }  // namespace
 
-int ReadRIS(std::string_view bytes, EntryList& list) {
-  list.Clear();
-  return ParseRIS(DecodeUtf8OrThrow(bytes, EntryList::StoreSlack(bytes.size())), list);
-}
-
 int ParseRIS(Text&& text, EntryList& list, std::vector<ReadWarning>* warnings) {
   const std::size_t size = text.size();
   // Values stay slices of the file's text; only joined values and lower-case keys are copied.
@@ -75,8 +70,10 @@ int ParseRIS(Text&& text, EntryList& list, std::vector<ReadWarning>* warnings) {
     const TextView more = TrimView(content);
     if (open != nullptr && canExtend && !more.empty()) open->ExtendLastValue(TextView(currentTag, 2), more);
   }
-  if (open != nullptr && warnings != nullptr)
-    warnings->push_back({openLine, "the file ends inside this record: it has no \"ER\" line"});
+  // Lines are counted above as the file is read, so the collector needs no text.
+  WarningCollector<char16_t> told({}, warnings);
+  if (open != nullptr) told.AddAtLine(openLine, "the file ends inside this record: it has no \"ER\" line");
+  told.Finish();
   return static_cast<int>(list.Count());
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "readers/bibliography.h"
+#include "readers/read_result.h"
 #include "records/entry.h"
 
 namespace torvel {

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "readers/tex.h"
 
-#include <unicode/normalizer2.h>
-
 #include <array>
 #include <string_view>
+
+#include "text/unicode.h"
 
 namespace torvel {
 
@@ -119,15 +119,6 @@ constexpr bool IsLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u
 // Accents inside accents inside ...: past this depth an accent takes no argument, so that
 // hostile input cannot exhaust the stack.
 constexpr int kMaxNesting = 32;
-
-const icu::Normalizer2* Composer() {
-  static const icu::Normalizer2* nfc = [] {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* n = icu::Normalizer2::getNFCInstance(status);
-    return U_SUCCESS(status) ? n : nullptr;
-  }();
-  return nfc;
-}
 
 class TexReader {
  public:
@@ -336,10 +327,8 @@ class TexReader {
     char16_t base = out_[at];
     if (base == u'\u0131') base = u'i';  // \"\i: the dotless i takes the accent as i
     if (base == u'\u0237') base = u'j';
-    const icu::Normalizer2* nfc = Composer();
-    const UChar32 composed = nfc ? nfc->composePair(base, accent.mark) : -1;
-    if (composed >= 0 && composed <= 0xFFFF) {
-      out_[at] = static_cast<char16_t>(composed);
+    if (const char16_t composed = ComposeWithMark(base, accent.mark)) {
+      out_[at] = composed;
     } else {
       out_[at] = base;
       out_.insert(at + 1, 1, accent.mark);

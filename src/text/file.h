@@ -20,14 +20,14 @@ inline constexpr std::uint64_t kMaxFileSize = 2147483647;
 /// The path that names standard input (for reading) and standard output (for writing).
 inline constexpr std::string_view kStandardStream = "-";
 
-/// A file that could not be opened or read. what() is `Cannot open file "<absolute path>".
-/// <reason>` (`Cannot read standard input. <reason>` for "-"); callers that word such
+/// A file that could not be opened or read. what() is `Cannot open file <QuotedName(absolute
+/// path)>. <reason>` (`Cannot read standard input. <reason>` for "-"); callers that word such
 /// failures otherwise use the parts.
 class FileError : public Error {
  public:
   /// `err` is the C library's error number; EFBIG means larger than kMaxFileSize.
   FileError(int err, const std::string& path);
-  /// A failure without an error number: `Cannot read file "<absolute path>". <reason>`.
+  /// A failure without an error number: `Cannot read file <quoted absolute path>. <reason>`.
   FileError(const std::string& path, std::string_view reason);
   int Errno() const { return errno_; }
   /// The path made absolute ("-" for standard input).
@@ -41,8 +41,23 @@ class FileError : public Error {
 /// The path made absolute and normal, as messages show it; "-" stays as it is.
 std::string AbsolutePath(const std::string& path);
 
-/// The detail line naming a file: `File "<absolute path>".`, or with `byteOffset` (from 0)
-/// `File "<absolute path>", byte offset N.`; "-" is named "Standard input".
+/// `name` in double quotes, with backslashes, double quotes, control characters, line and
+/// paragraph separators and bytes that are not UTF-8 written as escapes (\\, \", \n, \t,
+/// \x1B, \u2028), so that no name can end a message's line or pass for part of the message.
+std::string QuotedName(std::string_view name);
+
+/// How a message that starts with a file's name (`torvel: NAME:LINE: warning: ...`) names
+/// the file at `path`: "standard input" for "-", the path as it is when nothing in it needs an
+/// escape, QuotedName otherwise.
+std::string MessageName(std::string_view path);
+
+/// `text` with control characters (tab included), line and paragraph separators and bytes
+/// that are not UTF-8 written as escapes, and nothing else changed: a message that may hold
+/// text from a file printed as one line.
+std::string OneLine(std::string_view text);
+
+/// The detail line naming a file: `File <quoted absolute path>.`, or with `byteOffset` (from
+/// 0) `File <quoted absolute path>, byte offset N.`; "-" is named "Standard input".
 std::string FileDetail(const std::string& path, std::optional<std::uint64_t> byteOffset = std::nullopt);
 
 /// A file opened for reading, read in blocks; "-" is standard input. A directory is refused
@@ -70,17 +85,25 @@ class InputFile {
   std::uint64_t read_ = 0;
 };
 
-/// Bytes for the file at `path`, which is left as it was unless Commit() succeeds. A regular
-/// file, or one still to be made, gets a temporary file beside it (mode 0600 until it takes
-/// the target's mode, owner and group, before the first byte), renamed over it when complete;
-/// a symlink is followed and the file it points to replaced, the link kept. A FIFO, device or
-/// socket is written directly, and so are /dev/stdout, /dev/stderr and /dev/fd/N (through the
-/// descriptor, as the shell does). A directory and a read-only file are refused. While the
-/// temporary file exists, SIGINT, SIGTERM, SIGHUP and SIGXFSZ remove it before they end the
-/// process.
+/// Bytes for the file at `path`, which is left as it was unless Commit() succeeds. A file still
+/// to be made gets a temporary file beside it, renamed into place when complete. So does a
+/// regular file, when the temporary file can take its owner, group, extended attributes (its
+/// ACL among them) and mode before the first byte; when it cannot (a file of another owner or
+/// group, a folder that takes no new file or that is sticky), the file is written in place
+/// once all the bytes are there, its earlier content put back if that fails. A symlink is
+/// followed and the file it points to written, the link kept. A FIFO (given a reader within
+/// kFifoWaitSeconds), device or socket (connected to) is written directly, and so are "-"
+/// and /dev/stdout (standard output), /dev/stderr and /dev/fd/N (through the descriptor, as
+/// the shell does). A
+/// directory and a read-only file are refused. Every refusal comes from the constructor. While
+/// the temporary file exists, each signal that would end the process removes it first; while
+/// a file is written in place, such signals wait until it is whole.
 class AtomicFileWriter final : public ByteOutput {
  public:
-  /// Throws Error `Cannot create file "<absolute path>". <reason>`.
+  /// How long a FIFO is given to find a reader before it is refused.
+  static constexpr int kFifoWaitSeconds = 2;
+
+  /// Throws Error `Cannot create file <quoted absolute path>. <reason>`.
   explicit AtomicFileWriter(const std::string& path);
   ~AtomicFileWriter() override;
   AtomicFileWriter(const AtomicFileWriter&) = delete;
@@ -91,13 +114,18 @@ class AtomicFileWriter final : public ByteOutput {
   void Commit();
 
  private:
-  void OpenTemporary(const std::string& target, const struct stat* existing);
+  bool OpenTemporary(const struct stat* existing);
+  void OpenInPlace();
+  void CommitInPlace(std::string_view bytes);
   [[noreturn]] void Fail(int err);
+  [[noreturn]] void Fail(std::string_view reason);
   void Discard();
   std::string path_;     // as given, for messages
-  std::string target_;   // what is replaced: the path with its symlinks followed
-  std::string temp_;     // empty when writing directly
+  std::string target_;   // what is written: the path with its symlinks followed
+  std::string temp_;     // empty when writing directly or in place
   int fd_ = -1;
+  bool inPlace_ = false;
+  std::string held_;  // in place: the bytes, written over the file once all are there
 };
 
 }  // namespace torvel

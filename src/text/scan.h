@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Finding the next of a few characters in a text, eight code units at a time where the
-// processor allows: the readers' and the encoders' hot loops share it.
+// Finding the next of a few characters, or of the control characters, in a text, eight code
+// units at a time where the processor allows: the readers' and the encoders' hot loops share it.
 
 #include <bit>
 #include <cstddef>
@@ -53,5 +53,37 @@ inline std::size_t FindAny(TextView s, std::size_t from, char16_t a, char16_t b)
   return FindAny(s, from, a, b, b, b);
 }
 inline std::size_t FindAny(TextView s, std::size_t from, char16_t a) { return FindAny(s, from, a, a, a, a); }
+
+/// Whether `c` is a control character other than the tab (U+0000 to U+001F, U+007F to U+009F)
+/// or a line or paragraph separator (U+2028, U+2029).
+constexpr bool IsControlOrSeparator(char16_t c) {
+  return (c < 0x20 && c != u'\t') || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
+
+/// The position of the first code unit of `s` at or after `from` for which
+/// IsControlOrSeparator holds, or s.size() when there is none.
+inline std::size_t FindControlOrSeparator(TextView s, std::size_t from) {
+  const char16_t* p = s.data();
+  const std::size_t n = s.size();
+  std::size_t i = from;
+#ifdef TORVEL_SSE2
+  // Each range is tested as an unsigned "at most": its saturated difference is zero.
+  const __m128i zero = _mm_setzero_si128(), tab = _mm_set1_epi16(u'\t'), c0Last = _mm_set1_epi16(0x1F);
+  const __m128i c1First = _mm_set1_epi16(0x7F), c1Span = _mm_set1_epi16(0x9F - 0x7F);
+  const __m128i separatorFirst = _mm_set1_epi16(0x2028), one = _mm_set1_epi16(1);
+  while (i + 8 <= n) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i c0 = _mm_andnot_si128(_mm_cmpeq_epi16(v, tab), _mm_cmpeq_epi16(_mm_subs_epu16(v, c0Last), zero));
+    const __m128i c1 = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, c1First), c1Span), zero);
+    const __m128i separator = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, separatorFirst), one), zero);
+    const int mask = _mm_movemask_epi8(_mm_or_si128(c0, _mm_or_si128(c1, separator)));
+    if (mask != 0) return i + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask))) / 2;
+    i += 8;
+  }
+#endif
+  for (; i < n; ++i)
+    if (IsControlOrSeparator(p[i])) return i;
+  return n;
+}
 
 }  // namespace torvel

@@ -11,7 +11,7 @@
 #include "format/format_entry.h"
 #include "format/today.h"
 #include "lists/rich_sink.h"
-#include "readers/bibtex_encoding.h"
+#include "readers/decoding.h"
 #include "text/error.h"
 #include "text/utf8.h"
 #include "ui/rich_text_bridge.h"

@@ -1,9 +1,17 @@
 // SPDX-License-Identifier: MIT
 // The torvel command driven as a user runs it: arguments, streams, exit statuses.
 
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <pwd.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +20,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "cli/options.h"
 #include "support/cases.h"
@@ -55,6 +65,72 @@ class CliTest : public ::testing::Test {
   static std::string Fixture(const std::string& name) {
     return std::string(TORVEL_TEST_DATA_DIR) + "/files/" + name;
   }
+
+  struct Child {
+    std::vector<std::string> args = {};
+    std::string input = {};
+    bool endlessInput = false;   // standard input never ends: what torvel tells before reading
+    int closed = -1;             // a standard stream closed, as `2>&-` does
+    bool asNobody = false;       // run as the user nobody (the test must run as root)
+    rlim_t fileSizeLimit = RLIM_INFINITY;
+  };
+  // Runs torvel without a shell. The status is the exit status, 128 + the signal that ended
+  // it, or -1 when it was still running after 20 seconds (then it is killed).
+  Result Spawn(const Child& c) {
+    const auto out = dir_ / "stdout", err = dir_ / "stderr";
+    int input[2];
+    if (::pipe(input) != 0) return {-2, "", "no pipe"};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::dup2(input[0], STDIN_FILENO);
+      ::close(input[0]);
+      ::close(input[1]);
+      const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(o, STDOUT_FILENO);
+      ::dup2(e, STDERR_FILENO);
+      ::close(o);
+      ::close(e);
+      if (c.closed >= 0) ::close(c.closed);
+      const rlimit size{c.fileSizeLimit, c.fileSizeLimit};
+      ::setrlimit(RLIMIT_FSIZE, &size);
+      if (c.asNobody && (::setgroups(0, nullptr) != 0 || ::setgid(Nobody().pw_gid) != 0 || ::setuid(Nobody().pw_uid) != 0))
+        ::_exit(126);
+      std::vector<char*> argv{const_cast<char*>(TORVEL_EXE)};
+      for (const std::string& a : c.args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      ::execv(TORVEL_EXE, argv.data());
+      ::_exit(127);
+    }
+    ::close(input[0]);
+    if (!c.input.empty()) (void)!::write(input[1], c.input.data(), c.input.size());
+    if (!c.endlessInput) ::close(input[1]);
+    int status = 0;
+    bool ended = false;
+    for (int waited = 0; waited < 2000 && !ended; ++waited) {
+      ended = ::waitpid(pid, &status, WNOHANG) == pid;
+      if (!ended) ::usleep(10000);
+    }
+    if (!ended) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+    }
+    if (c.endlessInput) ::close(input[1]);
+    const int code = !ended ? -1 : WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return {code, Slurp(out), Slurp(err)};
+  }
+  static const passwd& Nobody() {
+    static const passwd* const nobody = ::getpwnam("nobody");
+    return *nobody;
+  }
+  // Whether the user nobody can be switched to and run torvel from where it was built.
+  bool NobodyCanRun() {
+    return ::geteuid() == 0 && ::getpwnam("nobody") != nullptr &&
+           Spawn({.args = {"--version"}, .asNobody = true}).status == 0;
+  }
+
+  // A record whose file ends inside it, so that it gets a warning.
+  static constexpr std::string_view kCutRecord = "TY  - JOUR\nTI  - Cut\n";
   fs::path dir_;
 };
 
@@ -70,6 +146,10 @@ TEST_F(CliTest, HelpAndVersionSucceedAndUsageErrorsExitTwo) {
   EXPECT_EQ(Run("--today 2024-13-01 x.ris").status, 2);
   EXPECT_EQ(Run("--today 2025-02-31 x.ris").err, "torvel: --today takes a date of the calendar as YYYY-MM-DD\n");
   EXPECT_EQ(Run("--bogus x.ris").status, 2);
+  const auto noName = Run("-o '' x.ris");
+  EXPECT_EQ(noName.status, 2);
+  EXPECT_EQ(noName.out, "");
+  EXPECT_EQ(noName.err.rfind("--output: an empty name names no file\n", 0), 0u) << noName.err;
 }
 
 TEST_F(CliTest, JsonDumpsTheRecordsAsStored) {
@@ -188,7 +268,9 @@ TEST_F(CliTest, SignalsThatEndAWriteRemoveItsTemporaryFile) {
   for (int i = 0; i < 200; ++i) many += "TY  - JOUR\nTI  - A title long enough to pass the size limit soon\nER  - \n";
   const fs::path out = dir_ / "out" / "refs.rtf";
   fs::create_directories(out.parent_path());
-  for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) {
+  const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGXFSZ, SIGQUIT, SIGABRT, SIGALRM,
+                         SIGUSR1, SIGUSR2, SIGPIPE, SIGVTALRM, SIGPROF, SIGRTMIN, SIGRTMAX};
+  for (const int sig : signals) {
     SCOPED_TRACE(strsignal(sig));
     std::ofstream(out) << "previous contents";
     int input[2];
@@ -198,7 +280,9 @@ TEST_F(CliTest, SignalsThatEndAWriteRemoveItsTemporaryFile) {
     if (pid == 0) {
       ::dup2(input[0], STDIN_FILENO);
       ::close(input[1]);
-      for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) ::signal(s, SIG_DFL);
+      for (const int s : signals) ::signal(s, SIG_DFL);
+      const rlimit noCore{0, 0};  // SIGQUIT and SIGABRT would dump one
+      ::setrlimit(RLIMIT_CORE, &noCore);
       if (sig == SIGXFSZ) {
         const rlimit limit{1024, 1024};
         ::setrlimit(RLIMIT_FSIZE, &limit);
@@ -225,6 +309,238 @@ TEST_F(CliTest, SignalsThatEndAWriteRemoveItsTemporaryFile) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
     EXPECT_EQ(Slurp(out), "previous contents");
     EXPECT_EQ(std::distance(fs::directory_iterator(out.parent_path()), fs::directory_iterator()), 1);
+  }
+}
+
+// A closed standard stream stays closed: its number is never given to the output file, so
+// no warning lands in it.
+TEST_F(CliTest, ClosedStandardStreamsAreNeverWrittenThrough) {
+  const std::string cut = (dir_ / "cut.ris").string(), out = (dir_ / "refs.rtf").string();
+  std::ofstream(cut, std::ios::binary) << kCutRecord;
+  const std::string list = Run("--today 2025-03-07 '" + cut + "'").out;
+  ASSERT_EQ(list.rfind("{\\rtf1", 0), 0u) << list;
+  const struct {
+    const char* label;
+    int closed;
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  } rows[] = {
+      {"standard error closed: the warning is dropped", STDERR_FILENO,
+       {"--today", "2025-03-07", "-o", out, cut}, 0, ""},
+      {"standard output closed", STDOUT_FILENO, {Fixture("two_authors.ris")}, 1,
+       "torvel: Cannot write standard output. Bad file descriptor\n"},
+      {"standard input closed", STDIN_FILENO, {"-"}, 1, "torvel: Cannot read standard input. Bad file descriptor\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    fs::remove(out);
+    const auto r = Spawn({.args = row.args, .closed = row.closed});
+    EXPECT_EQ(r.status, row.status);
+    if (row.closed == STDERR_FILENO) {
+      EXPECT_EQ(Slurp(out), list);
+    } else {
+      EXPECT_EQ(r.err, row.err);
+    }
+  }
+}
+
+// A FIFO that nobody reads is refused after a short wait, not waited on for good; a socket
+// is connected to and written.
+TEST_F(CliTest, ChannelsWithoutAReaderAreRefusedAndSocketsWritten) {
+  const std::string fifo = (dir_ / "pipe").string(), file = (dir_ / "refs.ris").string();
+  std::ofstream(file, std::ios::binary) << "TY  - JOUR\nTI  - One\nER  - \n";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const auto unread = Spawn({.args = {"-o", fifo, file}});
+  EXPECT_EQ(unread.status, 1);
+  EXPECT_EQ(unread.err, "torvel: Cannot create file \"" + fifo + "\". No process opened the named pipe for "
+                        "reading within 2 seconds.\n");
+
+  const std::string socketPath = (dir_ / "socket").string();
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 1), 0);
+  std::string received;
+  std::thread reader([&] {
+    pollfd waiting{listener, POLLIN, 0};
+    if (::poll(&waiting, 1, 20000) != 1) return;  // torvel never connected
+    const int connection = ::accept(listener, nullptr, nullptr);
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(connection, buffer, sizeof buffer)) > 0;) received.append(buffer, static_cast<std::size_t>(n));
+    ::close(connection);
+  });
+  const auto r = Spawn({.args = {"--to", "text", "-o", socketPath, file}});
+  reader.join();
+  ::close(listener);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(received, "1. . One. . .\n");
+}
+
+std::string AclOf(const fs::path& path) {
+  const std::string command = "getfacl --omit-header --absolute-names '" + path.string() + "' 2>&1";
+  std::string text;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[256];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+    ::pclose(pipe);
+  }
+  return text;
+}
+
+std::string AttributeOf(const fs::path& path, const char* name) {
+  char value[64];
+  const ssize_t n = ::getxattr(path.c_str(), name, value, sizeof value);
+  return n < 0 ? "none" : std::string(value, static_cast<std::size_t>(n));
+}
+
+struct stat StatOf(const fs::path& path) {
+  struct stat st {};
+  ::stat(path.c_str(), &st);
+  return st;
+}
+
+// A replaced file keeps its ACL (and so its group's narrower rights) and its extended
+// attributes.
+TEST_F(CliTest, ReplacedFilesKeepTheirAclAndExtendedAttributes) {
+  const fs::path out = dir_ / "refs.rtf", file = dir_ / "refs.ris";
+  std::ofstream(file, std::ios::binary) << "TY  - JOUR\nTI  - One\nER  - \n";
+  std::ofstream(out) << "previous contents";
+  ::chmod(out.c_str(), 0640);
+  if (std::system(("setfacl -m u:nobody:rw '" + out.string() + "' 2>/dev/null").c_str()) != 0 ||
+      ::setxattr(out.c_str(), "user.origin", "kept", 4, 0) != 0)
+    GTEST_SKIP() << "no ACLs or user attributes here (or no setfacl)";
+  const std::string acl = AclOf(out);
+  ASSERT_NE(acl.find("user:nobody:rw-"), std::string::npos) << acl;
+  const auto r = Spawn({.args = {"--to", "text", "-o", out.string(), file.string()}});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Slurp(out), "1. . One. . .\n");
+  EXPECT_EQ(AclOf(out), acl);  // group::r-- stays, not the mask's rw-
+  EXPECT_EQ(AttributeOf(out, "user.origin"), "kept");
+  EXPECT_EQ(StatOf(out).st_mode & 07777, 0660u);
+}
+
+// As an ordinary user: a file that may be written but not faithfully replaced is written in
+// place, whole, keeping its owner, group and ACL; one that may not be written is refused
+// before any input is read.
+TEST_F(CliTest, FilesThatCannotBeReplacedAreWrittenInPlace) {
+  if (!NobodyCanRun()) GTEST_SKIP() << "needs root, to run torvel as nobody";
+  std::string records, list;
+  for (int i = 1; i <= 100; ++i) {
+    records += "TY  - JOUR\nTI  - One\nER  - \n";
+    list += std::to_string(i) + ". . One. . .\n";
+  }
+  const uid_t nobody = Nobody().pw_uid;
+  const struct Row {
+    const char* label;
+    mode_t folderMode;
+    uid_t fileOwner;
+    mode_t fileMode;
+    const char* acl;  // given with setfacl, or nullptr
+    std::size_t earlierBytes;
+    rlim_t sizeLimit;
+    int status;
+    std::string err;  // a piece of standard error
+  } rows[] = {
+      // Earlier content longer than the list: what is left of it must go.
+      {"root's writable file in a folder nobody may not write to", 0755, 0, 0666, nullptr, 5000, RLIM_INFINITY, 0, ""},
+      {"root's writable file in a sticky folder", 01777, 0, 0666, nullptr, 5000, RLIM_INFINITY, 0, ""},
+      {"nobody's own file of a group nobody is not in", 0777, nobody, 0664, nullptr, 5000, RLIM_INFINITY, 0, ""},
+      {"root's file that nobody may write by its ACL", 0777, 0, 0640, "u:nobody:rw", 5000, RLIM_INFINITY, 0, ""},
+      {"root's read-only file in a sticky folder: refused before the input", 01777, 0, 0644, nullptr, 5000,
+       RLIM_INFINITY, 1, "Permission denied"},
+      {"a write that fails midway puts the earlier content back", 0755, 0, 0666, nullptr, 100, 1024, 128 + SIGXFSZ,
+       ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    const fs::path folder = dir_ / std::to_string(&row - rows), out = folder / "refs.txt", file = folder / "refs.ris";
+    fs::create_directories(folder);
+    std::ofstream(file, std::ios::binary) << records;
+    const std::string earlier(row.earlierBytes, 'x');
+    std::ofstream(out) << earlier;
+    ASSERT_EQ(::chown(out.c_str(), row.fileOwner, 0), 0);
+    ASSERT_EQ(::chmod(out.c_str(), row.fileMode), 0);
+    if (row.acl != nullptr &&
+        std::system(("setfacl -m " + std::string(row.acl) + " '" + out.string() + "' 2>/dev/null").c_str()) != 0) {
+      ADD_FAILURE() << "setfacl failed";
+      continue;
+    }
+    ASSERT_EQ(::chmod(folder.c_str(), row.folderMode), 0);
+    const struct stat before = StatOf(out);
+    const std::string acl = AclOf(out);
+    // Standard input stays open where the target is refused: the refusal must come first.
+    const auto r = Spawn({.args = {"--to", "text", "-o", out.string(), row.status == 1 ? "-" : file.string()},
+                          .endlessInput = row.status == 1,
+                          .asNobody = true,
+                          .fileSizeLimit = row.sizeLimit});
+    EXPECT_EQ(r.status, row.status) << r.err;
+    EXPECT_NE(r.err.find(row.err), std::string::npos) << r.err;
+    EXPECT_EQ(Slurp(out), row.status == 0 ? list : earlier);
+    const struct stat after = StatOf(out);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(AclOf(out), acl);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2) << "a file left behind";
+  }
+}
+
+// A file's name is never printed as it is when it could end a message's line or pass for a
+// part of it, and standard input is called so everywhere.
+TEST_F(CliTest, MessagesQuoteNamesAndCallStandardInputSo) {
+  const std::string forged = (dir_ / "a.ris\ntorvel: all is well\x1b[2K").string();
+  std::ofstream(forged, std::ios::binary) << kCutRecord;
+  const std::string quoted = "\"" + dir_.string() + "/a.ris\\ntorvel: all is well\\x1B[2K\"";
+  const struct {
+    const char* label;
+    std::vector<std::string> args;
+    std::string input;
+    std::string err;
+  } rows[] = {
+      {"a warning", {"--to", "text", forged}, "",
+       "torvel: " + quoted + ":1: warning: the file ends inside this record: it has no \"ER\" line\n"},
+      {"a file that cannot be opened", {"--to", "text", forged + "x"}, "",
+       "torvel: Cannot open file " + quoted.substr(0, quoted.size() - 1) + "x\". No such file or directory\n"},
+      {"an output file that cannot be made", {"-o", forged + "/x", forged}, "",
+       "torvel: Cannot create file " + quoted.substr(0, quoted.size() - 1) + "/x\". Not a directory\n"},
+      {"a quote and a backslash", {"--to", "text", (dir_ / "say \"hi\\").string()}, "",
+       "torvel: Cannot open file \"" + dir_.string() + "/say \\\"hi\\\\\". No such file or directory\n"},
+      {"JSON from standard input", {"--from", "csljson", "-"}, "[{\"title\": \"x\"",
+       "torvel: Standard input is not valid JSON: the text ends inside a list or an object (line 1, column 15). "
+       "standard input:1:15\n"},
+      {"a warning about standard input", {"--to", "text", "-"}, std::string(kCutRecord),
+       "torvel: standard input:1: warning: the file ends inside this record: it has no \"ER\" line\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    const auto r = Spawn({.args = row.args, .input = row.input});
+    EXPECT_EQ(r.err, row.err);
+  }
+}
+
+// Control characters (but the tab) and line and paragraph separators in values show as
+// spaces in every form: no ESC reaches a terminal, no reference is split over two lines.
+TEST_F(CliTest, ControlCharactersInValuesShowAsSpaces) {
+  const std::string file = (dir_ / "controls.ris").string();
+  std::ofstream(file, std::ios::binary)
+      << "TY  - JOUR\nTI  - Red\x1b[31m alert\x07\xc2\x85" "a\xe2\x80\xa8" "b\xe2\x80\xa9" "c\td\x7f" "e\nER  - \n";
+  const struct {
+    const char* to;
+    std::string shown;
+  } rows[] = {
+      {"text", "1. . Red [31m alert  a b c\td e. . .\n"},
+      {"html", "<p>1. . Red [31m alert  a b c\td e. . .</p>"},
+      {"rtf", "1. . Red [31m alert  a b c\td e. . .\\par \r\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.to);
+    const auto r = Run(std::string("--to ") + row.to + " '" + file + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(row.shown), std::string::npos) << r.out;
   }
 }
 

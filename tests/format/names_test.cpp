@@ -58,7 +58,7 @@ TEST(Names, FormatPersonNameGivesBoldCapitalsAndInitials) {
       {"family name from a last word starting with a tab", u"Jane \tPublic",
        u"\\b PUBLIC\\b0  (J)"},
       {"control initial trimmed at the end", u"Public, Jane \x01x", u"\\b PUBLIC\\b0  (J)"},
-      {"control initial kept inside", u"Public, Jane \x01x Quincy", u"\\b PUBLIC\\b0  (J \x01 Q)"},
+      {"control initial kept inside", u"Public, Jane \x01x Quincy", u"\\b PUBLIC\\b0  (J   Q)"},
       {"empty", u"", u""},
       {"all blank", u"   ", u""},
       {"comma only", u",", u""},

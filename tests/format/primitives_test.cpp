@@ -25,7 +25,7 @@ TEST(RtfPrimitives, TextIsEscapedForBackslashBracesAndLineEnds) {
       {"CR LF gives two spaces", u"line one\r\nline two", u"line one  line two"},
       {"lone CR and lone LF", u"a\rb\nc", u"a b c"},
       {"accents and tab unchanged", u"Müller\télodie", u"Müller\télodie"},
-      {"other controls unchanged", u"a\x01\x1f", u"a\x01\x1f"},
+      {"other controls and separators as spaces", u"a\x01\x1b\x7f\x9f\u2028\u2029b", u"a      b"},
       {"outside the BMP unchanged", u"\U0001D400x", u"\U0001D400x"},
       {"only specials", u"{}", u"\\{\\}"},
   };

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
-// Hostile and broken inputs, each read as a file by both readers, written in every form the
-// list takes (text, RTF, HTML, the JSON records) as torvel streams them, and read as RTF. Every row runs in a child process: a crash or a hang (the
-// child's alarm) fails only that row, and the child's peak memory is held to a few times the
-// input's size.
+// Hostile and broken inputs, each read as a file by every reader (RIS, BibTeX, CSL-JSON,
+// MEDLINE, EndNote XML) that the row names, written in every form the list takes (text, RTF,
+// HTML, the JSON records) as torvel streams them, and read as RTF. Every row runs in a child
+// process: a crash or a hang (the child's alarm) fails only that row, and the child's peak
+// memory is held to a few times the input's size.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/inotify.h>
+#include <sys/fanotify.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,8 +24,7 @@
 #include <string_view>
 
 #include "format/today.h"
-#include "readers/bibtex_scanner.h"
-#include "readers/ris_reader.h"
+#include "readers/bibliography.h"
 #include "lists/records_json.h"
 #include "lists/reference_list.h"
 #include "lists/render.h"
@@ -116,13 +117,23 @@ std::string RisThenBib(std::string_view ris, std::string_view bib) {
   return std::string(ris) + "ER  - \n\n" + std::string(bib) + "\n";
 }
 
-// What one reader gives: the error message ("{path}" stands for the file's absolute path),
-// or the number of records, checks on them and a piece the text of the document must hold.
+// What one reader gives: the error message ("{path}" stands for the file's absolute path)
+// and, when given, its detail or only the start of the message; or the number of records,
+// checks on them and a piece the text of the document must hold. Warnings are checked when a
+// check is given.
 struct Outcome {
   std::string error;
   std::size_t count = 0;
   std::function<void(const EntryList&)> records;
   std::string textHas;
+  std::string detail = {};
+  bool errorStartsOnly = false;
+  std::function<void(const std::vector<ReadWarning>&)> warnings = nullptr;
+};
+
+// What each reader gives; a reader without an outcome does not read the row.
+struct Reads {
+  std::optional<Outcome> ris, bib, csl, medline, xml;
 };
 
 // The RTF reader on the file's bytes: nothing (not RTF) or the document as plain text.
@@ -132,10 +143,11 @@ struct Row {
   const char* label;
   // Writes the input into the folder and returns the path the reader is given.
   std::function<fs::path(const fs::path& dir)> make;
-  Outcome ris, bib;
+  Reads reads;
   RtfOutcome rtf;
   // Run in a process of its own while the readers read, ended after the row.
   std::function<void(const fs::path& path, int ready)> meddle = nullptr;
+  std::string encoding = {};  ///< the code page the readers are told to read
 };
 
 fs::path Write(const fs::path& path, const std::string& bytes) {
@@ -147,7 +159,28 @@ Outcome Records(std::size_t count, std::function<void(const EntryList&)> records
                 std::string textHas = {}) {
   return Outcome{{}, count, std::move(records), std::move(textHas)};
 }
-Outcome Fails(std::string message) { return Outcome{std::move(message), 0, {}, {}}; }
+Outcome Fails(std::string message, std::string detail = {}) {
+  Outcome outcome{std::move(message), 0, {}, {}};
+  outcome.detail = std::move(detail);
+  return outcome;
+}
+// A file that is not valid `language`, wherever that shows.
+Outcome NotValid(std::string_view language) {
+  Outcome outcome = Fails("\"{path}\" is not valid " + std::string(language) + ": ");
+  outcome.errorStartsOnly = true;
+  return outcome;
+}
+Outcome Warning(Outcome outcome, std::function<void(const std::vector<ReadWarning>&)> warnings) {
+  outcome.warnings = std::move(warnings);
+  return outcome;
+}
+
+// Every reader alike.
+Reads Every(const Outcome& outcome) { return {outcome, outcome, outcome, outcome, outcome}; }
+// A file of another kind than the newer readers read: not JSON, no MEDLINE record, not XML.
+Reads RisAndBib(Outcome ris, Outcome bib) {
+  return {std::move(ris), std::move(bib), NotValid("JSON"), Records(0), NotValid("XML")};
+}
 
 const std::string kDecodeError(kDecodeErrorMessage);
 const std::string kTooLong = "The specified file is too long.";
@@ -155,8 +188,7 @@ const std::string kTooLong = "The specified file is too long.";
 std::string AbsolutePath(const fs::path& path) { return fs::absolute(path).lexically_normal().string(); }
 
 std::string Expand(std::string message, const fs::path& path) {
-  const auto at = message.find("{path}");
-  if (at != std::string::npos) message.replace(at, 6, AbsolutePath(path));
+  for (std::size_t at; (at = message.find("{path}")) != std::string::npos;) message.replace(at, 6, AbsolutePath(path));
   return message;
 }
 
@@ -240,33 +272,51 @@ void CheckEveryForm(EntryList& list, const std::string& textHas) {
   list.Clear();
 }
 
-void CheckReader(const char* name, int (*load)(const std::string&, EntryList&), const fs::path& path,
-                 const Outcome& want) {
+void CheckReader(const char* name, InputKind kind, const Row& row, const fs::path& path, const Outcome& want) {
   SCOPED_TRACE(name);
   EntryList list;
   list.Append().AddField(u"TY", u"JOUR");  // left from an earlier read: must go in every case
-  std::string error;
-  int count = -1;
+  std::string error, detail;
+  ReadResult read;
   try {
-    count = load(path.string(), list);
+    read = LoadBibliography(path.string(), list, {.kind = kind, .encoding = row.encoding});
   } catch (const Error& e) {
     error = e.what();
+    detail = e.Detail();
   }
-  EXPECT_EQ(error, Expand(want.error, path));
+  const std::string expected = Expand(want.error, path);
+  if (want.errorStartsOnly) {
+    EXPECT_TRUE(error.starts_with(expected)) << error;
+  } else {
+    EXPECT_EQ(error, expected);
+  }
+  if (!want.detail.empty()) {
+    EXPECT_EQ(detail, Expand(want.detail, path));
+  }
   if (!error.empty()) {
     EXPECT_EQ(list.Count(), 0u);
     return;
   }
-  EXPECT_EQ(count, static_cast<int>(want.count));
+  EXPECT_EQ(read.count, static_cast<int>(want.count));
   ASSERT_EQ(list.Count(), want.count);
   if (want.records) want.records(list);
+  if (want.warnings) want.warnings(read.warnings);
+  std::vector<ReadWarning>().swap(read.warnings);
   CheckEveryForm(list, want.textHas);
 }
 
 void RunRow(const Row& row, const fs::path& path) {
-  CheckReader("RIS", LoadRIS, path, row.ris);
-  CheckReader("BibTeX", LoadBibTeX, path, row.bib);
-  if (!row.ris.error.empty() && !row.bib.error.empty()) return;  // nothing to read as RTF
+  bool anyRead = false;
+  for (const auto& [name, kind, want] : {std::tuple{"RIS", InputKind::Ris, &row.reads.ris},
+                                         {"BibTeX", InputKind::BibTeX, &row.reads.bib},
+                                         {"CSL-JSON", InputKind::CslJson, &row.reads.csl},
+                                         {"MEDLINE", InputKind::Medline, &row.reads.medline},
+                                         {"EndNote XML", InputKind::EndNoteXml, &row.reads.xml}}) {
+    if (!*want) continue;
+    CheckReader(name, kind, row, path, **want);
+    anyRead = anyRead || (*want)->error.empty();
+  }
+  if (!anyRead) return;  // nothing to read as RTF
   std::string bytes = ReadWholeFile(path.string());
   const auto doc = ReadRtf(bytes);
   std::string().swap(bytes);
@@ -367,27 +417,40 @@ TEST(HostileInput, ClearOutcomeForEveryRow) {
   const auto titled = [](Text title) {
     return [title](const EntryList& list) { EXPECT_EQ(U8(list[0].GetOne(u"TI")), U8(title)); };
   };
+  const auto warned = [](std::vector<std::string> lines) {
+    return [lines](const std::vector<ReadWarning>& warnings) {
+      std::vector<std::string> told;
+      for (const ReadWarning& w : warnings) told.push_back(std::to_string(w.line) + ": " + w.message);
+      EXPECT_EQ(told, lines);
+    };
+  };
+  const auto only = [](InputKind kind, Outcome outcome) {
+    Reads reads;
+    (kind == InputKind::CslJson ? reads.csl : kind == InputKind::Medline ? reads.medline : reads.xml) = outcome;
+    return reads;
+  };
+  const std::string cafe = "<xml><records><record><titles><title>Caf\xE9</title></titles></record></records></xml>";
 
   const Row rows[] = {
-      {"empty file", [](const fs::path& d) { return Write(d / "empty.ris", ""); },
-       Records(0), Records(0), std::nullopt},
+      {"empty file", [](const fs::path& d) { return Write(d / "empty.ris", ""); }, Every(Records(0)), std::nullopt},
       {"byte-order mark only", [](const fs::path& d) { return Write(d / "bom.ris", "\xEF\xBB\xBF"); },
-       Records(0), Records(0), std::nullopt},
+       Every(Records(0)), std::nullopt},
       {"UTF-16 with its byte-order mark",
        [](const fs::path& d) {
          std::string bytes = "\xFF\xFE";
          for (const char c : std::string_view("TY  - JOUR\r\nTI  - Title\r\nER  - \r\n")) bytes += {c, '\0'};
          return Write(d / "utf16.ris", bytes);
        },
-       Fails(kDecodeError), Fails(kDecodeError), std::nullopt},
+       {Fails(kDecodeError), Fails(kDecodeError), Fails(kDecodeError), Fails(kDecodeError), NotValid("XML")},
+       std::nullopt},
       {"cp1252 letters",
        [](const fs::path& d) {
          return Write(d / "cp1252.bib",
                       RisThenBib("TY  - JOUR\r\nAU  - M\xFCller, Hans\r\n", "@article{k, author = {M\xFCller, Hans}}"));
        },
-       Fails(kDecodeError), Fails(kDecodeError), std::nullopt},
+       Every(Fails(kDecodeError, "File \"{path}\", byte offset 19.")), std::nullopt},
       {"NUL bytes only", [](const fs::path& d) { return Write(d / "nul.ris", std::string(kMiB, '\0')); },
-       Records(0), Records(0), std::nullopt},
+       Every(Records(0)), std::nullopt},
       {"a 100 MB single line (10 MB unoptimised)",
        // One line that is a RIS type line and holds a BibTeX entry whose title fills it.
        [](const fs::path& d) {
@@ -399,24 +462,28 @@ TEST(HostileInput, ClearOutcomeForEveryRow) {
          out << "}}";
          return path;
        },
-       Records(1, [](const EntryList& list) { EXPECT_EQ(list[0].GetOne(u"TY").size(), kLineHead.size() + kLineBytes + 2); }),
-       Records(1, [](const EntryList& list) { EXPECT_EQ(list[0].GetOne(u"TI").size(), kLineBytes); },
-               std::string(1000, 'x')),
+       RisAndBib(
+           Records(1,
+                   [](const EntryList& list) {
+                     EXPECT_EQ(list[0].GetOne(u"TY").size(), kLineHead.size() + kLineBytes + 2);
+                   }),
+           Records(1, [](const EntryList& list) { EXPECT_EQ(list[0].GetOne(u"TI").size(), kLineBytes); },
+                   std::string(1000, 'x'))),
        std::nullopt},
       {"a million \"@\"", [](const fs::path& d) { return Write(d / "ats.bib", std::string(kAts, '@')); },
-       Records(0), Records(0), std::nullopt},
+       RisAndBib(Records(0), Records(0)), std::nullopt},
       {"100,000 nested braces in BibTeX",
        [](const fs::path& d) {
          return Write(d / "braces.bib",
                       "@article{k, title = " + std::string(kDepth, '{') + "Deep" + std::string(kDepth, '}') + "}\n");
        },
-       Records(0), Records(1, titled(u"Deep"), "Deep"), std::nullopt},
+       RisAndBib(Records(0), Records(1, titled(u"Deep"), "Deep")), std::nullopt},
       {"100,000 nested braces in RTF",
        [](const fs::path& d) {
          return Write(d / "braces.rtf",
                       "{\\rtf1\\ansi " + std::string(kDepth, '{') + "lost" + std::string(kDepth, '}') + "kept}");
        },
-       Records(0), Records(0), "kept\n"},
+       RisAndBib(Records(0), Records(0)), "kept\n"},
       {"a record with 100,000 authors",
        [](const fs::path& d) {
          std::string ris = "TY  - JOUR\nTI  - Many hands\n", bib = "@article{k, title = {Many hands}, author = {";
@@ -426,15 +493,14 @@ TEST(HostileInput, ClearOutcomeForEveryRow) {
          }
          return Write(d / "authors.bib", RisThenBib(ris, bib + "}}"));
        },
-       Records(1, ofAuthors(kAuthors), "AUTHOR99999"), Records(1, ofAuthors(kAuthors), "AUTHOR99999"),
+       RisAndBib(Records(1, ofAuthors(kAuthors), "AUTHOR99999"), Records(1, ofAuthors(kAuthors), "AUTHOR99999")),
        std::nullopt},
       {"a folder given as the file",
        [](const fs::path& d) {
          fs::create_directory(d / "folder.ris");
          return d / "folder.ris";
        },
-       Fails("Cannot open file \"{path}\". Is a directory"), Fails("Cannot open file \"{path}\". Is a directory"),
-       std::nullopt},
+       Every(Fails("Cannot open file \"{path}\". Is a directory")), std::nullopt},
       {"a path with blanks and non-ASCII letters",
        [](const fs::path& d) {
          const fs::path folder = d / "Dossier à lire";
@@ -442,7 +508,7 @@ TEST(HostileInput, ClearOutcomeForEveryRow) {
          return Write(folder / "Bibliografía de Müller – 2024.bib",
                       RisThenBib("TY  - BOOK\nTI  - Über Dünen\n", "@book{k, title = {Über Dünen}}"));
        },
-       Records(1, titled(u"Über Dünen"), "Über Dünen"), Records(1, titled(u"Über Dünen"), "Über Dünen"),
+       RisAndBib(Records(1, titled(u"Über Dünen"), "Über Dünen"), Records(1, titled(u"Über Dünen"), "Über Dünen")),
        std::nullopt},
       {"a file that vanishes between the dialog and the read",
        [](const fs::path& d) {
@@ -450,7 +516,10 @@ TEST(HostileInput, ClearOutcomeForEveryRow) {
          fs::remove(path);
          return path;
        },
-       Fails("Cannot open file \"{path}\". No such file or directory"), Fails("The specified file was not found"),
+       {Fails("Cannot open file \"{path}\". No such file or directory"), Fails("The specified file was not found"),
+        Fails("Cannot open file \"{path}\". No such file or directory"),
+        Fails("Cannot open file \"{path}\". No such file or directory"),
+        Fails("Cannot open file \"{path}\". No such file or directory")},
        std::nullopt},
       {"two million minimal entries (200,000 unoptimised)",
        [](const fs::path& d) {
@@ -464,49 +533,60 @@ TEST(HostileInput, ClearOutcomeForEveryRow) {
          for (std::size_t n = 0; n < kTinyEntries / 1000; ++n) out << block;
          return path;
        },
-       Records(kTinyEntries), Records(kTinyEntries), std::nullopt},
+       RisAndBib(Records(kTinyEntries), Records(kTinyEntries)), std::nullopt},
       {"byte-order marks of files joined one after another",
        [](const fs::path& d) {
          std::string bytes;
          for (int i = 0; i < 3; ++i) bytes += "\xEF\xBB\xBFTY  - JOUR\r\nTI  - Part " + std::to_string(i) + "\r\nER  - \r\n";
          return Write(d / "joined.ris", bytes);
        },
-       Records(3, [](const EntryList& list) { EXPECT_EQ(U8(list[2].GetOne(u"TI")), "Part 2"); }, "3. . Part 2."),
-       Records(0), std::nullopt},
+       RisAndBib(Records(3, [](const EntryList& list) { EXPECT_EQ(U8(list[2].GetOne(u"TI")), "Part 2"); },
+                         "3. . Part 2."),
+                 Records(0)),
+       std::nullopt},
       {"a file cut short while it is read",
        [](const fs::path& d) {
          const fs::path path = Write(d / "cut.ris", std::string(kJournal) + "TI  - Cut short\n");
          fs::resize_file(path, kCutFrom);  // sparse: the rest reads as NUL bytes
          return path;
        },
-       Fails("Cannot read file \"{path}\". It changed size while it was read."),
-       Fails("Cannot read file \"{path}\". It changed size while it was read."), std::nullopt,
+       Every(Fails("Cannot read file \"{path}\". It changed size while it was read.")), std::nullopt,
        [](const fs::path& path, int ready) {
-         // At a reader's first read the file is cut; once it is closed, its size comes back.
-         const int watch = inotify_init1(IN_CLOEXEC);
-         if (watch < 0 || inotify_add_watch(watch, path.c_str(), IN_ACCESS | IN_CLOSE_NOWRITE) < 0) _exit(1);
+         // Each open and each read of the file waits for this process, so the file is cut at
+         // a reader's first read, whatever the load, and has its size back when the next
+         // reader opens it. Tests run as root, as fanotify's permission events need.
+         const int fan = fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY | O_LARGEFILE);
+         if (fan < 0 || fanotify_mark(fan, FAN_MARK_ADD, FAN_OPEN_PERM | FAN_ACCESS_PERM, AT_FDCWD, path.c_str()) < 0)
+           _exit(1);
          if (write(ready, "r", 1) != 1) _exit(1);
-         bool cut = false;
-         alignas(inotify_event) char events[4096];
+         alignas(fanotify_event_metadata) char events[4096];
          for (;;) {
-           const ssize_t n = read(watch, events, sizeof events);
+           const ssize_t n = read(fan, events, sizeof events);
            if (n <= 0) _exit(0);
-           for (ssize_t at = 0; at < n;) {
-             const auto* event = reinterpret_cast<const inotify_event*>(events + at);
-             if ((event->mask & IN_ACCESS) && !cut) cut = truncate(path.c_str(), kCutTo) == 0;
-             if ((event->mask & IN_CLOSE_NOWRITE) && cut) cut = truncate(path.c_str(), kCutFrom) != 0;
-             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+           auto* event = reinterpret_cast<fanotify_event_metadata*>(events);
+           for (ssize_t left = n; FAN_EVENT_OK(event, left); event = FAN_EVENT_NEXT(event, left)) {
+             const bool opening = (event->mask & FAN_OPEN_PERM) != 0;
+             struct stat st {};
+             if (fstat(event->fd, &st) != 0) _exit(1);
+             const auto want = static_cast<off_t>(opening ? kCutFrom : kCutTo);
+             if (st.st_size != want && (opening || st.st_size == static_cast<off_t>(kCutFrom)) &&
+                 truncate(path.c_str(), want) != 0)
+               _exit(1);
+             const fanotify_response allow{event->fd, FAN_ALLOW};
+             if (write(fan, &allow, sizeof allow) != sizeof allow) _exit(1);
+             close(event->fd);
            }
          }
        }},
       {"an 802-byte chain of doubling string macros",
-       [](const fs::path& d) { return Write(d / "chain.bib", MacroChain(kMacroChainBytes)); }, Records(0),
-       Records(1,
-               [](const EntryList& list) {
-                 const TextView title = list[0].GetOne(u"TI");
-                 EXPECT_LE(title.size(), 8 * kMacroChainBytes) << "expansion past eight times the file";
-                 EXPECT_EQ(title.find_first_not_of(u'x'), TextView::npos);
-               }),
+       [](const fs::path& d) { return Write(d / "chain.bib", MacroChain(kMacroChainBytes)); },
+       RisAndBib(Records(0), Records(1,
+                                     [](const EntryList& list) {
+                                       const TextView title = list[0].GetOne(u"TI");
+                                       EXPECT_LE(title.size(), 8 * kMacroChainBytes)
+                                           << "expansion past eight times the file";
+                                       EXPECT_EQ(title.find_first_not_of(u'x'), TextView::npos);
+                                     })),
        std::nullopt},
       {"160,000 field names of one length and first letter in one entry",
        [](const fs::path& d) {
@@ -514,15 +594,16 @@ TEST(HostileInput, ClearOutcomeForEveryRow) {
          for (std::size_t i = 0; i < kSameBucketFields; ++i) bib += "f" + std::to_string(1000000 + i) + " = {v}, ";
          return Write(d / "fields.bib", bib + "title = {Last}}\n");
        },
-       Records(0), Records(1, titled(u"Last"), "Last"), std::nullopt},
+       RisAndBib(Records(0), Records(1, titled(u"Last"), "Last")), std::nullopt},
       {"a string macro redefined from itself 160,000 times",
        [](const fs::path& d) {
          std::string bib = "@string{a = {}}\n";
          for (std::size_t i = 0; i < kRedefinitions; ++i) bib += "@string{a = a # {xy}}\n";
          return Write(d / "grown.bib", bib + "@misc{k, title = a}\n");
        },
-       Records(0),
-       Records(1, [](const EntryList& list) { EXPECT_EQ(list[0].GetOne(u"TI").size(), 2 * kRedefinitions); }),
+       RisAndBib(Records(0), Records(1, [](const EntryList& list) {
+                   EXPECT_EQ(list[0].GetOne(u"TI").size(), 2 * kRedefinitions);
+                 })),
        std::nullopt},
       {"100,000 entries in one crossref chain, each naming the next",
        [](const fs::path& d) {
@@ -532,22 +613,53 @@ TEST(HostileInput, ClearOutcomeForEveryRow) {
                   std::to_string(i + 1) + "}}\n";
          return Write(d / "chain.bib", bib);
        },
-       Records(0),
-       Records(kChained, [](const EntryList& list) { EXPECT_EQ(U8(list[0].GetOne(u"BT")), "T1"); }), std::nullopt},
+       RisAndBib(Records(0),
+                 Records(kChained, [](const EntryList& list) { EXPECT_EQ(U8(list[0].GetOne(u"BT")), "T1"); })),
+       std::nullopt},
       {"100,000 entries whose braces never balance",
        [](const fs::path& d) {
          std::string bib;
          for (std::size_t i = 0; i < kChained; ++i) bib += "@book{k, title = {T" + std::to_string(i) + "}\n";
          return Write(d / "unbalanced.bib", bib);
        },
-       Records(0), Records(kChained, titled(u"T0")), std::nullopt},
+       RisAndBib(Records(0), Records(kChained, titled(u"T0"))), std::nullopt},
+      {"CSL-JSON in the code page the user names",
+       [](const fs::path& d) { return Write(d / "latin1.json", "[{\"title\": \"Caf\xE9\"}]"); },
+       only(InputKind::CslJson, Records(1, titled(u"Café"))), std::nullopt, nullptr, "ISO-8859-1"},
+      {"MEDLINE in the code page the user names",
+       [](const fs::path& d) { return Write(d / "latin1.nbib", "PMID- 1\nTI  - Caf\xE9\n"); },
+       only(InputKind::Medline, Records(1, titled(u"Café"))), std::nullopt, nullptr, "ISO-8859-1"},
+      {"EndNote XML that declares nothing in the code page the user names",
+       [cafe](const fs::path& d) { return Write(d / "latin1.xml", cafe); },
+       only(InputKind::EndNoteXml, Records(1, titled(u"Café"))), std::nullopt, nullptr, "ISO-8859-1"},
+      {"EndNote XML that declares its encoding read from another code page",
+       [cafe](const fs::path& d) { return Write(d / "declared.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + cafe); },
+       only(InputKind::EndNoteXml, Fails("\"{path}\" declares the encoding \"UTF-8\" and cannot be read from the code "
+                                         "page \"ISO-8859-1\".")),
+       std::nullopt, nullptr, "ISO-8859-1"},
+      {"an XML declaration of UTF-16 in single bytes",
+       [](const fs::path& d) {
+         return Write(d / "utf16.xml", "<?xml version=\"1.0\" encoding=\"UTF-16\"?><xml><records/></xml>");
+       },
+       only(InputKind::EndNoteXml, Fails("\"{path}\" is not valid XML: its declaration names the encoding \"UTF-16\", "
+                                         "in which the declaration does not read as written (line 1, column 1).")),
+       std::nullopt},
+      {"7-bit ISO-2022-JP that passes for UTF-8",
+       [](const fs::path& d) { return Write(d / "jis.bib", "@book{k, title = {\x1B$B$3$s$K$A$O\x1B(B}}\n"); },
+       RisAndBib(Records(0), Records(1, titled(u"こんにちは"))), std::nullopt},
+      {"a JabRef header naming a code page on a file saved as UTF-8 since",
+       [](const fs::path& d) { return Write(d / "jabref.bib", "% Encoding: Cp1252\n\n@book{k, title = {Caf\xC3\xA9}}\n"); },
+       RisAndBib(Records(0), Warning(Records(1, titled(u"Café")),
+                                     warned({"1: the header names the code page \"Cp1252\", but the file is UTF-8 "
+                                             "text: it is read as UTF-8"}))),
+       std::nullopt},
       {"a sparse file above 2 GB",
        [](const fs::path& d) {
          const fs::path path = Write(d / "huge.bib", std::string(kJournal));
          fs::resize_file(path, kSparseBytes);
          return path;
        },
-       Fails(kTooLong), Fails(kTooLong), std::nullopt},
+       Every(Fails(kTooLong)), std::nullopt},
   };
 
   const fs::path root = fs::path(testing::TempDir()) / ("torvel-hostile-" + std::to_string(getpid()));

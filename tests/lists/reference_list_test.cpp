@@ -6,9 +6,11 @@
 #include <string>
 
 #include "support/document_bytes.h"
+#include "format/format_entry.h"
 #include "format/today.h"
 #include "readers/ris_reader.h"
 #include "lists/render.h"
+#include "lists/rich_sink.h"
 #include "richtext/rtf_reader.h"
 #include "richtext/rtf_writer.h"
 #include "support/rich_printers.h"
@@ -129,6 +131,21 @@ TEST(ReferenceDocument, FormatterOutputRoundTrips) {
   const auto second = ReadRtf(written);
   ASSERT_TRUE(second);
   EXPECT_EQ(*second, *first) << written;
+}
+
+// Control characters and separators in values show as spaces in the window's document as in
+// the list's RTF: each reference stays one line.
+TEST(ReferenceDocument, ControlCharactersShowAsSpacesInEveryDocument) {
+  const std::string ris =
+      "TY  - JOUR\nTI  - Red\x1b[31m alert\x07\xc2\x85" "a\xe2\x80\xa8" "b\xe2\x80\xa9" "c\td\nER  - \n";
+  EntryList entries;
+  ASSERT_EQ(ReadRIS(ris, entries), 1);
+  RichDocumentSink sink;
+  FormatEntries(entries, EnglishToday(2025, 3, 7), sink);
+  EXPECT_EQ(RenderPlainText(sink.Document()), "1. . Red [31m alert  a b c\td. . .\n");
+  const auto fromRtf = ReadRtf(test::DocumentBytes(entries, EnglishToday(2025, 3, 7)));
+  ASSERT_TRUE(fromRtf);
+  EXPECT_EQ(RenderPlainText(*fromRtf), RenderPlainText(sink.Document()));
 }
 
 }  // namespace

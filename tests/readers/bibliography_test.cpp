@@ -89,6 +89,37 @@ TEST(Bibliography, ClearContentOverridesTheDialogsKind) {
   }
 }
 
+// Every kind tells a thousand warnings, in line order with lines ended by CR, LF or CR LF,
+// and counts the rest; a quiet read keeps none.
+TEST(Bibliography, WarningsOfEveryKindStopAtAThousand) {
+  const auto repeat = [](const std::string& head, const std::string& unit, const std::string& tail) {
+    std::string bytes = head;
+    for (int i = 0; i < 1500; ++i) bytes += unit;
+    return bytes + tail;
+  };
+  const struct {
+    InputKind kind;
+    std::string bytes;
+    std::size_t line999;  ///< the line of the thousandth warning
+  } rows[] = {
+      {InputKind::BibTeX, repeat("", "@book{k, title = {T}\r", ""), 1000},
+      {InputKind::CslJson, repeat("[0", ",\r\n0", "]"), 1000},
+      {InputKind::Medline, repeat("", "PMID- 1\rdamaged\r", ""), 2000},
+      {InputKind::EndNoteXml, repeat("<xml><records>", "\r<record><authors>x</authors></record>", "</records></xml>"),
+       1001},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(static_cast<int>(row.kind));
+    EntryList list;
+    const ReadResult result = ReadBibliography(row.bytes, "damaged", list, {.kind = row.kind});
+    ASSERT_EQ(result.warnings.size(), 1001u);
+    EXPECT_EQ(result.warnings[999].line, row.line999);
+    EXPECT_EQ(result.warnings[1000].line, 0u);
+    EXPECT_TRUE(result.warnings[1000].message.ends_with("more warnings are not shown")) << result.warnings[1000].message;
+    EXPECT_TRUE(ReadBibliography(row.bytes, "damaged", list, {.kind = row.kind, .keepWarnings = false}).warnings.empty());
+  }
+}
+
 TEST(Bibliography, NamesOfKinds) {
   EXPECT_EQ(NoRecordsMessage(InputKind::CslJson), "No CSL-JSON records were found.");
   EXPECT_EQ(NoRecordsMessage(InputKind::Medline), "No MEDLINE records were found.");

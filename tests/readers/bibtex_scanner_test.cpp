@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "readers/bibliography.h"
 #include "support/test_support.h"
 #include "text/error.h"
 #include "text/utf8.h"

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
-// One small set of references written by hand four ways (RIS, CSL-JSON, MEDLINE, EndNote XML):
-// wherever the formats hold the same data, the references read the same.
+// One set of references written by hand in every input format (RIS, BibTeX, CSL-JSON, MEDLINE,
+// EndNote XML): wherever the formats hold the same data, the references read the same.
 
 #include <gtest/gtest.h>
 
+#include <numeric>
 #include <string>
+#include <vector>
 
 #include "readers/bibliography.h"
 #include "support/rtf_support.h"
@@ -16,31 +18,43 @@ namespace {
 const std::string kInputs = std::string(TORVEL_TEST_DATA_DIR) + "/inputs/";
 const Today kToday = EnglishToday(2025, 3, 7);
 
-std::vector<std::string> References(const std::string& file, InputKind expectedKind) {
+// The references of `file`, each numbered by its position in the RIS file (`held`, from 1).
+std::vector<std::string> References(const std::string& file, InputKind expectedKind,
+                                    const std::vector<std::size_t>& held) {
   EntryList list;
   const ReadResult read = LoadBibliography(kInputs + file, list);
   EXPECT_EQ(read.kind, expectedKind);
   EXPECT_TRUE(read.warnings.empty());
+  EXPECT_EQ(list.Count(), held.size());
   std::vector<std::string> references;
-  for (std::size_t i = 0; i < list.Count(); ++i)
-    references.push_back(test::ParagraphRtf(list[i], static_cast<int>(i) + 1, kToday));
+  for (std::size_t i = 0; i < list.Count() && i < held.size(); ++i)
+    references.push_back(test::ParagraphRtf(list[i], static_cast<int>(held[i]), kToday));
   return references;
 }
 
 TEST(FourWays, SameReferencesFromEachFormat) {
-  const auto ris = References("four_ways.ris", InputKind::Ris);
-  ASSERT_EQ(ris.size(), 8u);
-  // Journal article, book and chapter: MEDLINE holds no other kinds.
-  const std::pair<const char*, InputKind> others[] = {{"four_ways.json", InputKind::CslJson},
-                                                      {"four_ways.xml", InputKind::EndNoteXml},
-                                                      {"four_ways.nbib", InputKind::Medline}};
-  for (const auto& [file, kind] : others) {
-    SCOPED_TRACE(file);
-    const auto refs = References(file, kind);
-    ASSERT_EQ(refs.size(), kind == InputKind::Medline ? 3u : ris.size());
+  std::vector<std::size_t> all(8);
+  std::iota(all.begin(), all.end(), 1);
+  const auto ris = References("four_ways.ris", InputKind::Ris, all);
+  ASSERT_EQ(ris.size(), all.size());
+  // Each file holds, in the same order, the references of the RIS file that its format can
+  // hold: MEDLINE only journal articles, books and chapters.
+  const struct {
+    const char* file;
+    InputKind kind;
+    std::vector<std::size_t> held;
+  } others[] = {
+      {"four_ways.bib", InputKind::BibTeX, {1, 2, 3, 4, 5, 6}},
+      {"four_ways.json", InputKind::CslJson, all},
+      {"four_ways.xml", InputKind::EndNoteXml, all},
+      {"four_ways.nbib", InputKind::Medline, {1, 2, 3}},
+  };
+  for (const auto& other : others) {
+    SCOPED_TRACE(other.file);
+    const auto refs = References(other.file, other.kind, other.held);
     for (std::size_t i = 0; i < refs.size(); ++i) {
-      SCOPED_TRACE(i + 1);
-      EXPECT_EQ(refs[i], ris[i]);
+      SCOPED_TRACE(other.held[i]);
+      EXPECT_EQ(refs[i], ris[other.held[i] - 1]);
     }
   }
   // The references are whole, not equally empty.

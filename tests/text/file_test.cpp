@@ -155,6 +155,31 @@ TEST_F(FileTest, StreamsAreRefusedAsTheyPassTheLimit) {
   EXPECT_GT(got, kMaxFileSize - (1 << 18));
 }
 
+// Names in messages: nothing in them can end the message's line or pass for its own quote.
+TEST_F(FileTest, NamesInMessagesAreQuotedWithEscapes) {
+  const struct {
+    std::string name, quoted, leading;  // QuotedName; MessageName
+  } rows[] = {
+      {"refs.ris", "\"refs.ris\"", "refs.ris"},
+      {"caf\xC3\xA9 \xE6\x97\xA5.bib", "\"caf\xC3\xA9 \xE6\x97\xA5.bib\"", "caf\xC3\xA9 \xE6\x97\xA5.bib"},
+      {"a\nb\tc\rd\x1B[2K", "\"a\\nb\\tc\\rd\\x1B[2K\"", "\"a\\nb\\tc\\rd\\x1B[2K\""},
+      {"say \"hi\"\\", "\"say \\\"hi\\\"\\\\\"", "say \"hi\"\\"},
+      {"\"quoted\"", "\"\\\"quoted\\\"\"", "\"\\\"quoted\\\"\""},
+      {"c1 \xC2\x85 sep \xE2\x80\xA8\xE2\x80\xA9 del \x7F", "\"c1 \\u0085 sep \\u2028\\u2029 del \\x7F\"",
+       "\"c1 \\u0085 sep \\u2028\\u2029 del \\x7F\""},
+      {"latin1 \xE9 cut \xE6\x97 overlong \xC0\xAF", "\"latin1 \\xE9 cut \\xE6\\x97 overlong \\xC0\\xAF\"",
+       "\"latin1 \\xE9 cut \\xE6\\x97 overlong \\xC0\\xAF\""},
+      {"", "\"\"", "\"\""},
+      {"-", "\"-\"", "standard input"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(QuotedName(row.name), row.quoted);
+    EXPECT_EQ(MessageName(row.name), row.leading);
+  }
+  EXPECT_EQ(OneLine("a \"b\" \\ c\nd"), "a \"b\" \\ c\\nd");
+}
+
 TEST_F(FileTest, DetailNamesTheFileAndWhereInIt) {
   EXPECT_EQ(FileDetail(Path("a.bib")), "File \"" + Path("a.bib") + "\".");
   EXPECT_EQ(FileDetail(Path("a.bib"), 26), "File \"" + Path("a.bib") + "\", byte offset 26.");

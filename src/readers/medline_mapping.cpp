@@ -1,0 +1,168 @@
+// SPDX-License-Identifier: MIT
+#include "readers/medline_mapping.h"
+
+#include <initializer_list>
+
+#include "readers/reader_support.h"
+
+namespace torvel::medline {
+
+namespace {
+
+struct TagName {
+  std::string_view name;
+  Tag tag;
+};
+constexpr TagName kTags[] = {
+    {"PMID", kPmid},        {"TI", kTitle},        {"BTI", kBookTitle},      {"FAU", kFullAuthor},
+    {"AU", kAuthor},        {"FED", kFullEditor},  {"ED", kEditor},          {"CN", kCorporateAuthor},
+    {"JT", kJournal},       {"TA", kJournalAbbreviation}, {"VI", kVolume},   {"IP", kIssue},
+    {"PG", kPages},         {"DP", kDate},         {"PT", kPublicationType}, {"PB", kPublisher},
+    {"PL", kPlace},         {"AID", kArticleId},   {"LID", kLocationId},     {"AB", kAbstract},
+    {"EN", kEdition},       {"ISBN", kIsbn},
+};
+
+// A tag of up to four characters as one number, so that finding it is a few comparisons.
+constexpr std::uint32_t Packed(std::string_view name) {
+  std::uint32_t n = 0;
+  for (std::size_t i = 0; i < name.size() && i < 4; ++i) n |= static_cast<std::uint32_t>(static_cast<unsigned char>(name[i])) << (8 * i);
+  return n;
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32) s.remove_prefix(1);
+  while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32) s.remove_suffix(1);
+  return s;
+}
+
+bool IsInitials(std::string_view word) {
+  if (word.empty() || word.size() > 4) return false;
+  for (char c : word)
+    if (c < 'A' || c > 'Z') return false;
+  return true;
+}
+
+bool IsSuffix(std::string_view word) {
+  for (std::string_view s : {"Jr", "Sr", "2nd", "3rd", "4th", "II", "III", "IV"})
+    if (word == s) return true;
+  return false;
+}
+
+}  // namespace
+
+Tag TagOf(std::string_view name) {
+  static constexpr auto kPacked = [] {
+    std::array<std::uint32_t, std::size(kTags)> packed{};
+    for (std::size_t i = 0; i < packed.size(); ++i) packed[i] = Packed(kTags[i].name);
+    return packed;
+  }();
+  const std::uint32_t n = Packed(name);
+  for (std::size_t i = 0; i < kPacked.size(); ++i)
+    if (kPacked[i] == n) return kTags[i].tag;
+  return kOther;
+}
+
+bool Mapper::Has(Tag tag) const { return !detail::IsBlank(record_->First(tag)); }
+
+bool Mapper::HasType(std::string_view type) const {
+  for (std::size_t i = 0; i < record_->fields.size(); ++i)
+    if (record_->fields[i].tag == kPublicationType && Trim(record_->ValueOf(i)) == type) return true;
+  return false;
+}
+
+std::u16string_view Mapper::RisType() const {
+  if (Has(kBookTitle)) return Has(kTitle) ? u"CHAP" : u"BOOK";
+  if (HasType("Book")) return u"BOOK";
+  if (HasType("Journal Article")) return u"JOUR";
+  if (HasType("Newspaper Article")) return u"NEWS";
+  return Has(kJournal) || Has(kJournalAbbreviation) ? u"JOUR" : u"GEN";
+}
+
+// "Smith JA" becomes "Smith, J. A."; "Smith JA Jr" "Smith, J. A., Jr"; other shapes stay.
+void Mapper::AddShortName(TRisEntry& entry, TextView tag, std::string_view name) {
+  name = Trim(name);
+  std::size_t space = name.rfind(' ');
+  std::string_view suffix;
+  if (space != std::string_view::npos && IsSuffix(name.substr(space + 1))) {
+    const std::size_t before = name.rfind(' ', space - 1);
+    if (before != std::string_view::npos && IsInitials(name.substr(before + 1, space - before - 1))) {
+      suffix = name.substr(space + 1);
+      name = name.substr(0, space);
+      space = before;
+    }
+  }
+  if (space == std::string_view::npos || !IsInitials(name.substr(space + 1))) {
+    writer_.Add(entry, tag, name);
+    return;
+  }
+  given_.clear();
+  for (char c : name.substr(space + 1)) {
+    if (!given_.empty()) given_.push_back(' ');
+    given_.push_back(c);
+    given_.push_back('.');
+  }
+  writer_.AddName(entry, tag, name.substr(0, space), given_, suffix);
+}
+
+// Persons of one kind: the full forms (FAU, FED) when the record has any, else the short
+// ones; group authors (CN) in their place among them.
+void Mapper::AddPersons(TRisEntry& entry, TextView risTag, Tag full, Tag brief, bool withGroups) {
+  const bool hasFull = Has(full);
+  for (std::size_t i = 0; i < record_->fields.size(); ++i) {
+    const Tag tag = record_->fields[i].tag;
+    if (tag == full && hasFull) {
+      writer_.Add(entry, risTag, record_->ValueOf(i));
+    } else if (tag == brief && !hasFull) {
+      AddShortName(entry, risTag, record_->ValueOf(i));
+    } else if (tag == kCorporateAuthor && withGroups) {
+      writer_.AddWholeName(entry, risTag, record_->ValueOf(i));
+    }
+  }
+}
+
+// The DOI from "10.1000/xyz [doi]" among the article's identifiers.
+std::string_view Mapper::Doi() const {
+  for (const Tag tag : {kArticleId, kLocationId})
+    for (std::size_t i = 0; i < record_->fields.size(); ++i) {
+      const std::string_view value = Trim(record_->ValueOf(i));
+      if (record_->fields[i].tag == tag && value.ends_with("[doi]")) return Trim(value.substr(0, value.size() - 5));
+    }
+  return {};
+}
+
+void Mapper::Build(const Record& record, EntryList& list) {
+  record_ = &record;
+  TRisEntry& entry = list.Append();
+  const std::u16string_view type = RisType();
+  const bool book = type == u"BOOK" || type == u"CHAP";
+  entry.AddField(u"TY", type);
+  AddPersons(entry, u"AU", kFullAuthor, kAuthor, true);
+  AddPersons(entry, u"A2", kFullEditor, kEditor, false);
+  if (type == u"BOOK" && !Has(kTitle)) {
+    writer_.Add(entry, u"TI", record_->First(kBookTitle));
+  } else {
+    writer_.Add(entry, u"TI", record_->First(kTitle));
+    writer_.Add(entry, u"T2", record_->First(kBookTitle));
+  }
+  writer_.Add(entry, u"JO", Has(kJournal) ? record_->First(kJournal) : record_->First(kJournalAbbreviation));
+  writer_.Add(entry, u"VL", record_->First(kVolume));
+  writer_.Add(entry, u"IS", record_->First(kIssue));
+  writer_.AddPages(entry, record_->First(kPages));
+  const std::string_view date = record_->First(kDate);
+  writer_.AddDate(entry, u"Y1", detail::ParseLooseDate(date), date);
+  writer_.Add(entry, u"PB", record_->First(kPublisher));
+  if (book) writer_.Add(entry, u"CY", record_->First(kPlace));
+  writer_.Add(entry, u"ET", record_->First(kEdition));
+  writer_.Add(entry, u"SN", record_->First(kIsbn));
+  const std::string_view doi = Doi();
+  if (!doi.empty()) {
+    writer_.Add(entry, u"DO", doi);
+    // The address an online-only item is found at.
+    url_.assign("https://doi.org/").append(doi);
+    writer_.Add(entry, u"UR", url_);
+  }
+  writer_.Add(entry, u"AB", record_->First(kAbstract));
+  writer_.Add(entry, u"AN", record_->First(kPmid));
+}
+
+}  // namespace torvel::medline
