@@ -626,18 +626,8 @@ void TfrmMain::PrintList() {
 }
 
 void TfrmMain::ExportPdf() {
-  QFileDialog dialog(this);
-  dialog.setObjectName(QStringLiteral("PdfDialog1"));
-  dialog.setWindowTitle(QStringLiteral("Export PDF"));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setNameFilter(kPdfFilter);
-  const QString folder = LastFolder(DialogFolder::Save);
-  if (!folder.isEmpty()) dialog.setDirectory(folder);
-  if (!shownFile_.isEmpty()) dialog.selectFile(QFileInfo(shownFile_).completeBaseName() + QStringLiteral(".pdf"));
-  const QString path = dialogs_.ChooseFile(dialog);
+  const QString path = ChooseSavePath("PdfDialog1", QStringLiteral("Export PDF"), kPdfFilter, QStringLiteral(".pdf"));
   if (path.isEmpty()) return;
-  RememberFolder(DialogFolder::Save, path);
   try {
     // Printed to a scratch file first, then saved as the list's RTF is: a file that was
     // there is replaced only once the new one is whole.
@@ -660,23 +650,27 @@ void TfrmMain::ExportPdf() {
 
 void TfrmMain::btnSaveClick() { SaveWithDialog(); }
 
-bool TfrmMain::SaveWithDialog() {
+QString TfrmMain::ChooseSavePath(const char* name, const QString& title, const QString& filter,
+                                 const QString& suffix) {
   QFileDialog dialog(this);
-  dialog.setObjectName(QStringLiteral("SaveDialog1"));
-  dialog.setWindowTitle(QStringLiteral("Save RTF"));
+  dialog.setObjectName(QLatin1String(name));
+  dialog.setWindowTitle(title);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   // No default suffix: the path is written exactly as the user typed it.
-  dialog.setNameFilter(kRtfFilter);
+  dialog.setNameFilter(filter);
   const QString folder = LastFolder(DialogFolder::Save);
   if (!folder.isEmpty()) dialog.setDirectory(folder);
-  // The shown file's name with .rtf, selected so that typing replaces it.
-  if (!shownFile_.isEmpty()) {
-    dialog.selectFile(QFileInfo(shownFile_).completeBaseName() + QStringLiteral(".rtf"));
-  }
+  // The shown file's name with the suffix, selected so that typing replaces it.
+  if (!shownFile_.isEmpty()) dialog.selectFile(QFileInfo(shownFile_).completeBaseName() + suffix);
   const QString path = dialogs_.ChooseFile(dialog);
+  if (!path.isEmpty()) RememberFolder(DialogFolder::Save, path);
+  return path;
+}
+
+bool TfrmMain::SaveWithDialog() {
+  const QString path = ChooseSavePath("SaveDialog1", QStringLiteral("Save RTF"), kRtfFilter, QStringLiteral(".rtf"));
   if (path.isEmpty()) return false;
-  RememberFolder(DialogFolder::Save, path);
   try {
     SaveFileBytes(path, WriteRtf(ToRichDocument(*richOut->document(), RichOutEdit::ListFont())));
   } catch (const std::exception& e) {

@@ -149,6 +149,9 @@ class TfrmMain : public QMainWindow {
   void ReadAndShow(const QString& path, const ReadRequest& request);
   /// Runs the save command; true when the list was written.
   bool SaveWithDialog();
+  /// Shows the save dialog `name` with `title` and `filter`, offering the shown file's name
+  /// with `suffix`; the path chosen (its folder remembered), or empty when cancelled.
+  QString ChooseSavePath(const char* name, const QString& title, const QString& filter, const QString& suffix);
   /// Asks whether to save unsaved edits before `action` replaces or closes the list; true
   /// when the caller may go on (nothing to save, saved, or discarded).
   bool ResolveUnsavedEdits(const QString& action);
