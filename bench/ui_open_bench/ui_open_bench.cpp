@@ -158,9 +158,13 @@ void Paint(ui::TfrmMain& window) {
 // A shown window with a dialog that answers with the corpus of `records`.
 struct BenchWindow {
   explicit BenchWindow(benchmark::State& state) : records(static_cast<int>(state.range(0))), window(dialogs) {
-    dialogs.path = CorpusFile(records);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) state.SkipWithError("window not shown");
+    // A first small list loads the fonts lists use, once a process: what is measured is the
+    // list's own cost.
+    dialogs.path = CorpusFile(100);
+    OpenAndPaint();
+    dialogs.path = CorpusFile(records);
   }
   // Clicks "Open RIS..." and waits until the list is painted; returns the longest freeze on
   // the way in `longestGap`, and the milliseconds from the click to the painted list.
