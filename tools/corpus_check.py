@@ -15,8 +15,24 @@ one line per record, in the same order). Each reference is counted in every cate
                   than the start standing for the start's leading digits and itself), or a range
                   for a single page
   name OTHERS     an author "others" printed as a name
-  suffix initial  a name suffix (Jr, Sr, II, III, IV) printed as an initial instead of after
-                  the family name
+  suffix initial  a name suffix (Jr, Sr, II, III, IV, 2nd, 3rd, 4th) printed as an initial
+                  instead of after the family name
+  initials lost   a name printed with fewer initials than its given names hold ("T.W." is two),
+                  or with initials as its family name (MEDLINE's "Liu R." in a RIS file)
+  names merged    fewer authors or editors read than a BibTeX field names ("and" at brace depth
+                  0 with any blanks around it separates them)
+  particle as initial  a BibTeX name's lower-case "von" part printed as initials
+  subtitle dropped, organization dropped, urldate dropped, volumes dropped
+                  a BibTeX field that the reference has a place for and does not show (an
+                  organization where there is no author or no publisher; an urldate where the
+                  reference says when the page was retrieved)
+  whole range in SP  a range written whole under SP with no EP, not printed as a range
+  dash range      a page range printed with its en dash, em dash, minus or "--"
+  raw markup      HTML tags or entities printed as they stand
+  empty record    a reference that shows nothing but punctuation
+
+The BibTeX categories read the .bib file itself, lightly, and find each entry's reference by its
+title.
 
 It also prints the number of records of each file, so two runs can be compared. Not a test of the
 suite: the files are other people's and are not part of the repository.
@@ -27,11 +43,14 @@ import os
 import re
 import subprocess
 import sys
+import unicodedata
 
 JOURNAL_TYPES = {"JOUR", "MGZN", "EJOUR", "INPR", "JFULL"}
 WEB_TYPES = {"ELEC", "WEB", "WEBPAGE"}
 SUFFIX = re.compile(r"^(Jr\.?|Sr\.?|Jnr\.?|Snr\.?|II|III|IV)$", re.I)
-CATEGORIES = ["empty slot", "doubled stop", "page range", "name OTHERS", "suffix initial"]
+CATEGORIES = ["empty slot", "doubled stop", "page range", "name OTHERS", "suffix initial", "initials lost",
+              "names merged", "particle as initial", "subtitle dropped", "organization dropped", "urldate dropped",
+              "volumes dropped", "whole range in SP", "dash range", "raw markup", "empty record"]
 
 
 def run(torvel, path, fmt):
@@ -53,6 +72,7 @@ def plain(s):
     s = re.sub(r"</?(i|b|em|strong|sup|sub|span)\b[^>]*>", "", s, flags=re.I)
     s = re.sub(r"<br\s*/?>", " ", s, flags=re.I)
     s = s.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", '"').replace("&amp;", "&")
+    s = re.sub(r"([?!])\.$", r"\1", s.strip())  # "Why?." shows as "Why?"
     return " ".join(s.split())
 
 
@@ -108,7 +128,7 @@ def page_range(rec, line):
 
 
 def name_others(rec, line):
-    names = [n.strip().lower() for n in rec.get("AU", []) + rec.get("A2", [])]
+    names = [n.strip().rstrip(",").strip().lower() for n in rec.get("AU", []) + rec.get("A2", [])]
     return any(n in ("others", "et al.", "et al") for n in names) and re.search(r"\bOTHERS\b|\bET AL\b", line) is not None
 
 
@@ -123,7 +143,355 @@ def suffix_initial(rec, line):
     return False
 
 
-TESTS = [empty_slot, doubled_stop, page_range, name_others, suffix_initial]
+# ---- Names -----------------------------------------------------------------------------------
+
+SUFFIX_WORD = re.compile(r"^(Jr\.?|Sr\.?|Jnr\.?|Snr\.?|II|III|IV|2nd|3rd|4th)$", re.I)
+DOTTED = re.compile(r"^(?:[^\W\d_]\.){1,}[^\W\d_]\.?$")  # "T.W." or "T.W", not "J.-P."
+
+
+def ascii_fold(s):
+    """Letters without accents, upper-cased; everything but letters, digits and parentheses a blank."""
+    s = unicodedata.normalize("NFKD", s)
+    s = "".join(c for c in s if not unicodedata.combining(c))
+    s = "".join(c.upper() if c.isalnum() or c in "()" else " " for c in s)
+    return " ".join(s.split())
+
+
+def initials_expected(given):
+    """How many initials the given names stand for: one a word, one a letter of "T.W."."""
+    n = 0
+    words = re.sub(r"\([^()]*\)", " ", given.replace("~", " ")).split()  # "(Shadi)": another form
+    for k, word in enumerate(words):
+        word = word.lstrip(".")
+        if SUFFIX_WORD.match(word) or (k > 0 and word.startswith("-")) or not any(c.isalnum() for c in word):
+            continue  # "J. -M." is "J.-M."; a lone ";" is no name
+        n += sum(1 for c in word if c.isalpha()) if DOTTED.match(word) else 1
+    return n
+
+
+def printed_initials(line, family):
+    """The initials printed after the family name, or None when the family name is not found."""
+    folded = ascii_fold(line)
+    fam = ascii_fold(family)
+    if not fam:
+        return None
+    # The most initials any name of that family shows: a list may hold two Smiths.
+    counts = [len(m.group(1).split()) if m.group(1) else 0
+              for m in re.finditer(r"(?:^|\s)" + re.escape(fam) + r"(?: [A-Z0-9]{1,4})?(?: \(([^()]*)\))?(?=\s|$|\()",
+                                   folded)]
+    return max(counts) if counts else None
+
+
+def record_names(rec):
+    return [n for t in ("AU", "A1", "A2", "ED", "A3") for n in rec.get(t, []) if n.strip()]
+
+
+def initials_lost_in_records(rec, line):
+    """A stored name printed with fewer initials than its given names hold, or with initials as
+    its family name ("Liu R.")."""
+    for name in record_names(rec):
+        name = name.strip()
+        # A corporate name is shown whole; "et al." ends a list; a value of many commas is a
+        # list of names that no reader can tell apart.
+        if name.endswith(",") or name.lower() in ("others", "et al.", "et al") or name.count(",") > 2:
+            continue
+        if "," in name:
+            family, given = name.split(",", 1)
+            given = " ".join(p for p in given.split(",") if not SUFFIX_WORD.match(p.strip()))
+        else:
+            words = name.split()
+            if len(words) < 2:
+                continue
+            if DOTTED.match(words[-1]) or re.fullmatch(r"[A-Z]\.?", words[-1]):
+                family, given = " ".join(words[:-1]), words[-1]  # MEDLINE's "Liu R."
+            else:
+                family, given = words[-1], " ".join(words[:-1])
+        expected = initials_expected(given)
+        printed = printed_initials(line, family)
+        if printed is not None and printed < expected:
+            return True
+    return False
+
+
+# ---- BibTeX sources ----------------------------------------------------------------------------
+
+def bib_value(text, i):
+    """The value at text[i:] (braced, quoted, or a bare word, joined by #) and where it ends."""
+    parts = []
+    while True:
+        while i < len(text) and text[i].isspace():
+            i += 1
+        if i >= len(text):
+            return "".join(parts), i
+        c = text[i]
+        if c in "{\"":
+            close = "}" if c == "{" else '"'
+            depth, j = 0, i + 1
+            while j < len(text):
+                if text[j] == "{":
+                    depth += 1
+                elif text[j] == "}":
+                    if depth == 0 and close == "}":
+                        break
+                    depth -= 1
+                elif text[j] == '"' and close == '"' and depth == 0:
+                    break
+                j += 1
+            parts.append(text[i + 1:j])
+            i = j + 1
+        else:
+            m = re.match(r"[^\s,#}]+", text[i:])
+            word = m.group(0) if m else ""
+            parts.append(word if word.isdigit() else "")  # a macro: not known here
+            i += len(word)
+        while i < len(text) and text[i].isspace():
+            i += 1
+        if i < len(text) and text[i] == "#":
+            i += 1
+            continue
+        return "".join(parts), i
+
+
+def bib_entries(text):
+    """(type, fields) of every entry of a BibTeX file, fields lower-case; a light reading that
+    is enough to find what a reference should show."""
+    for m in re.finditer(r"@\s*([A-Za-z][\w-]*)\s*[{(]", text):
+        kind = m.group(1).lower()
+        if kind in ("string", "preamble", "comment"):
+            continue
+        i = m.end()
+        comma = text.find(",", i)
+        if comma < 0:
+            continue
+        i = comma + 1
+        fields = {}
+        while True:
+            f = re.compile(r"\s*([A-Za-z][\w:.+-]*)\s*=").match(text, i)
+            if not f:
+                break
+            value, i = bib_value(text, f.end())
+            fields.setdefault(f.group(1).lower(), value)
+            if i < len(text) and text[i] == ",":
+                i += 1
+        yield kind, fields
+
+
+def tex_plain(s):
+    """TeX text as plain letters: accents and commands dropped, their arguments kept."""
+    s = re.sub(r"\\url\s*\{([^}]*)\}", r"\1", s)
+    s = re.sub(r"\\[^A-Za-z\s]", "", s)
+    s = re.sub(r"\\(o|O|l|L|ss|ae|AE|oe|OE|aa|AA|i|j)(?![A-Za-z])\s*", r"\1", s)  # letters: \o, \ss
+    s = re.sub(r"\\[A-Za-z](?:\s+(?=[A-Za-z])|(?=\{))", "", s)  # one-letter accents: \c c, \k{e}
+    s = re.sub(r"\\[A-Za-z]+\*?", " ", s)
+    return s.replace("{", "").replace("}", "").replace("~", " ")
+
+
+def split_bib_names(field):
+    """Names of an author or editor field: "and" at brace depth 0 with any blanks around it."""
+    names, depth, start, i = [], 0, 0, 0
+    while i < len(field):
+        c = field[i]
+        if c == "{":
+            depth += 1
+        elif c == "}":
+            depth -= 1
+        elif depth == 0 and c.isspace():
+            m = re.compile(r"\s+and\s+", re.S).match(field, i)
+            if m:
+                names.append(field[start:i])
+                start = i = m.end()
+                continue
+        i += 1
+    names.append(field[start:])
+    return [n.strip() for n in names if n.strip()]
+
+
+def bib_words(s):
+    """Words at brace depth 0, split at blanks, "~" and (kept apart) commas."""
+    words, depth, cur = [], 0, ""
+    for c in s:
+        if c == "{":
+            depth += 1
+        elif c == "}":
+            depth -= 1
+        if depth == 0 and (c.isspace() or c == "~" or c == ","):
+            if cur:
+                words.append(cur)
+            cur = ""
+            if c == ",":
+                words.append(",")
+            continue
+        cur += c
+    if cur:
+        words.append(cur)
+    return words
+
+
+def is_von(word):
+    """BibTeX's test: the first letter at brace depth 0 (or of a special character) is lower-case."""
+    depth = 0
+    for i, c in enumerate(word):
+        if c == "{":
+            depth += 1
+            if i + 1 < len(word) and word[i + 1] == "\\" and depth == 1:
+                m = re.match(r"\{\\[^A-Za-z]?([A-Za-z]+)", word[i:])
+                return bool(m) and m.group(1)[0].islower()
+        elif c == "}":
+            depth -= 1
+        elif depth == 0 and c.isalpha():
+            return c.islower()
+    return False
+
+
+def bib_name_parts(name):
+    """(von, last, first) of one name by BibTeX's grammar; None for "others" or a corporate name."""
+    words = bib_words(name)
+    if not words or tex_plain(name).strip().lower() == "others":
+        return None
+    if len(words) == 1 and words[0].startswith("{") and words[0].endswith("}"):
+        return None
+    if "," in words:
+        parts, cur = [], []
+        for w in words:
+            if w == ",":
+                parts.append(cur)
+                cur = []
+            else:
+                cur.append(w)
+        parts.append(cur)
+        head = parts[0]
+        first = parts[-1] if len(parts) > 1 else []
+        von = []
+        while len(head) > 1 and is_von(head[0]):
+            von.append(head.pop(0))
+        return " ".join(von), " ".join(head), " ".join(first)
+    first, rest = [], list(words)
+    while len(rest) > 1 and not is_von(rest[0]):
+        first.append(rest.pop(0))
+    von = []
+    while len(rest) > 1 and is_von(rest[0]):
+        von.append(rest.pop(0))
+    return " ".join(von), " ".join(rest), " ".join(first)
+
+
+def bib_name_checks(fields, rec, line):
+    """Hits among "initials lost", "names merged" and "particle as initial" for one entry."""
+    hits = set()
+    for field, tags in (("author", ("AU",)), ("editor", ("A2",))):
+        if field not in fields:
+            continue
+        names = split_bib_names(fields[field])
+        stored = [v for t in tags for v in rec.get(t, [])]
+        if len(stored) < len(names):
+            hits.add("names merged")
+        for name in names:
+            parts = bib_name_parts(name)
+            if parts is None:
+                continue
+            von, last, first = (tex_plain(p).strip() for p in parts)
+            expected = initials_expected(first)
+            family = (von + " " + last).strip()
+            printed = printed_initials(line, family)
+            if printed is None:
+                if von and printed_initials(line, last) is not None:
+                    hits.add("particle as initial")
+                continue
+            if printed < expected:
+                hits.add("initials lost")
+    return hits
+
+
+def shown_text(s):
+    return ascii_fold(tex_plain(s))
+
+
+def bib_field_checks(kind, fields, line):
+    """Hits among the fields that should reach the reference."""
+    hits = set()
+    shown = ascii_fold(line)
+
+    def holds(value, length=24):
+        v = shown_text(value)[:length].strip()
+        return len(v) < 4 or v in shown
+
+    for field in ("subtitle", "journalsubtitle", "booksubtitle"):
+        if field in fields and not holds(fields[field]):
+            hits.add("subtitle dropped")
+    org = fields.get("organization", "")
+    if org and (not fields.get("author") and not fields.get("editor") or
+                not any(fields.get(f) for f in ("publisher", "institution", "school"))) and not holds(org):
+        hits.add("organization dropped")
+    urldate = fields.get("urldate", "")
+    m = re.match(r"\s*(\d{4})", urldate)
+    if m and "Retrieved on" in line:
+        retrieved = line[line.rfind("Retrieved on"):]
+        if m.group(1) not in retrieved:
+            hits.add("urldate dropped")
+    volumes = fields.get("volumes", "").strip()
+    if volumes.isdigit() and f"{volumes}v." not in line:
+        hits.add("volumes dropped")
+    return hits
+
+
+def align_bib(path, recs, lines):
+    """(index, kind, fields) for every entry of the file whose title finds its reference."""
+    try:
+        text = open(path, encoding="utf-8", errors="replace").read()
+    except OSError:
+        return
+    by_title = {}
+    for i, rec in enumerate(recs):
+        key = ascii_fold(first(rec, "TI", "T1"))[:30]
+        if len(key) >= 8:
+            by_title.setdefault(key, []).append(i)
+    for kind, fields in bib_entries(text):
+        key = shown_text(fields.get("title", ""))[:30]
+        found = by_title.get(key)
+        if not found:
+            continue
+        i = found.pop(0) if len(found) > 1 else found[0]
+        if i < len(lines):
+            yield i, kind, fields
+
+
+# ---- Pages, markup, empty references ------------------------------------------------------------
+
+RANGE = re.compile(r"^\s*(\w*?\d+)\s*(?:--?|[\u2013\u2014\u2212])\s*(\w*?\d+)\s*$")
+
+
+def short_range(a, b):
+    common = 0
+    if len(a) == len(b):
+        while common < len(a) and a[common] == b[common]:
+            common += 1
+    return f"{a}-{b[common:]}"
+
+
+def whole_range_in_sp(rec, line):
+    if first(rec, "EP"):
+        return False
+    m = RANGE.match(first(rec, "SP"))
+    return bool(m) and m.group(1) != m.group(2) and "p" + short_range(m.group(1), m.group(2)) not in line
+
+
+def dash_range(rec, line):
+    return re.search(r"\bp\w*\d+\s*(?:[\u2013\u2014\u2212]|--)\s*\w*\d", line) is not None
+
+
+def raw_markup(rec, line):
+    return re.search(r"</?(sc|span|i|b|em|strong|sup|sub|u|br)\b[^>]*>|&(amp|lt|gt|quot|nbsp);", line, re.I) is not None
+
+
+def empty_record(rec, line):
+    return re.fullmatch(r"\d+\.[\s.,;:]*(\(unpublished\)\.|Ph D Thesis\.|\(Retrieved on [^)]*\)\.)?[\s.]*", line) is not None
+
+
+# Tests of a record and its line; the BibTeX sources add those of bib_name_checks and
+# bib_field_checks, and "initials lost" is judged from the source there.
+TESTS = {"empty slot": empty_slot, "doubled stop": doubled_stop, "page range": page_range,
+         "name OTHERS": name_others, "suffix initial": suffix_initial, "initials lost": initials_lost_in_records,
+         "whole range in SP": whole_range_in_sp, "dash range": dash_range, "raw markup": raw_markup,
+         "empty record": empty_record}
 
 
 def files_of(args):
@@ -155,13 +523,21 @@ def main():
         _, text = run(args.torvel, path, "text")
         lines = text.split("\n")[: len(recs)] if recs else []
         records += len(recs)
+        found = [set() for _ in lines]
+        bib = path.lower().endswith(".bib")
+        for i, (rec, line) in enumerate(zip(recs, lines)):
+            for cat, test in TESTS.items():
+                if not (bib and cat == "initials lost") and test(rec, line):
+                    found[i].add(cat)
+        if bib:
+            for i, kind, fields in align_bib(path, recs, lines):
+                found[i] |= bib_name_checks(fields, recs[i], lines[i]) | bib_field_checks(kind, fields, lines[i])
         hits = dict.fromkeys(CATEGORIES, 0)
-        for rec, line in zip(recs, lines):
-            for cat, test in zip(CATEGORIES, TESTS):
-                if test(rec, line):
-                    hits[cat] += 1
-                    if args.examples > 0:
-                        print(f"  [{cat}] {os.path.basename(path)}: {line[:160]}")
+        for i, cats in enumerate(found):
+            for cat in cats:
+                hits[cat] += 1
+                if args.examples > 0:
+                    print(f"  [{cat}] {os.path.basename(path)}: {lines[i][:160]}")
         for cat in CATEGORIES:
             totals[cat] += hits[cat]
             files_hit[cat] += 1 if hits[cat] else 0

@@ -9,18 +9,18 @@ namespace torvel {
 
 void FormatBook(const TRisEntry& entry, const ReferenceContext& ref, ReferenceSink& out) {
   EntryValues values(entry);
-  const TextView title = values.One(Slot::Title);
-  const TextView volumes = values.One(u"NV");
+  const TextView title = values.One(Meaning::Title);
+  const TextView volumes = values.One(Meaning::Volumes);
 
   detail::WriteNumber(out, ref.number);
   if (ref.edited) {
     // An edited book is listed by its editors alone; its authors are not written.
-    FormatNameList(out, values.Many(Slot::Editors));
+    FormatNameList(out, values.Many(Meaning::Editors));
     out.Write(u", ");
     EditorMark(out);
     out.Write(u' ');
   } else {
-    FormatNameList(out, values.Many(Slot::Authors));
+    FormatNameList(out, values.Many(Meaning::Authors));
     detail::EndPiece(out);
   }
   RtfItalic(out, title);

@@ -9,13 +9,12 @@ namespace torvel {
 
 void FormatChapter(const TRisEntry& entry, const ReferenceContext& ref, ReferenceSink& out) {
   EntryValues values(entry);
-  TextView bookTitle = values.One(u"T2");
-  if (bookTitle.empty()) bookTitle = values.One(u"BT");
+  const TextView bookTitle = values.One(Meaning::BookTitle);
 
   detail::WriteOpening(out, values, ref.number, true);
   // The editors group is written even without editors or a book title.
   out.Write(u"In : ");
-  FormatNameList(out, values.Many(Slot::Editors));
+  FormatNameList(out, values.Many(Meaning::Editors));
   out.Write(u", ");
   EditorMark(out);
   out.Write(u' ');

@@ -9,18 +9,16 @@ namespace torvel {
 
 void FormatConference(const TRisEntry& entry, const ReferenceContext& ref, ReferenceSink& out) {
   EntryValues values(entry);
-  TextView proceedings = values.One(u"C3");
-  if (proceedings.empty()) proceedings = values.One(u"T2");
-  const TextView conferenceNo = values.One(u"M1");
-  const TextView publisher = values.One(u"PB");
-  const TextView place = values.One(Slot::Place);
-  TextView host = values.One(u"A3");
-  if (host.empty()) host = publisher;
+  const TextView proceedings = values.One(Meaning::Proceedings);
+  const TextView conferenceNo = values.One(Meaning::ConferenceNumber);
+  const TextView publisher = values.One(Meaning::Publisher);
+  const TextView place = values.One(Meaning::Place);
+  const TextView host = values.One(Meaning::Host);
   const std::int32_t month = GetMonth(entry);
   const std::int32_t day = GetDay(entry);
   Text year;
   GetYear(entry, year);
-  const bool pages = !values.One(u"SP").empty();
+  const bool pages = !values.Pages().first.empty();
 
   detail::WriteOpening(out, values, ref.number, true);
   RtfItalic(out, proceedings);

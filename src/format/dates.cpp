@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "records/vocabulary.h"
+
 namespace torvel {
 
 namespace {
@@ -59,11 +61,6 @@ Token NextToken(TextView s, std::size_t& pos) {
   }
 }
 
-TextView DateText(const TRisEntry& entry, TextView fallbackTag) {
-  const TextView y1 = entry.GetOne(u"Y1");
-  return y1.empty() ? entry.GetOne(fallbackTag) : y1;
-}
-
 }  // namespace
 
 void ParseDateParts(TextView text, std::int32_t& year, std::int32_t& month, std::int32_t& day) {
@@ -92,9 +89,7 @@ void ParseDateParts(TextView text, std::int32_t& year, std::int32_t& month, std:
 }
 
 void GetYear(const TRisEntry& entry, Text& out) {
-  TextView text = DateText(entry, u"PY");
-  // Exporters that write the date only as DA still have a year.
-  if (text.empty()) text = entry.GetOne(u"DA");
+  const TextView text = ReadOne(entry, Meaning::Year);
   if (text.empty()) return;
   std::int32_t year, month, day;
   ParseDateParts(text, year, month, day);
@@ -110,7 +105,7 @@ namespace {
 void MonthAndDay(const TRisEntry& entry, std::int32_t& month, std::int32_t& day) {
   std::int32_t year = 0;
   month = day = 0;
-  const TextView text = DateText(entry, u"DA");
+  const TextView text = ReadOne(entry, Meaning::MonthAndDay);
   if (!text.empty()) ParseDateParts(text, year, month, day);
 }
 }  // namespace

@@ -2,6 +2,7 @@
 #include "format/format_entry.h"
 
 #include "format/formatters.h"
+#include "records/vocabulary.h"
 
 namespace torvel {
 
@@ -27,7 +28,7 @@ constexpr Row kByType[] = {
 
 Row ChooseRow(const TRisEntry& entry) {
   // An empty TY reads as GEN, which no row lists: it takes the fallback below.
-  const TextView type = entry.GetOne(u"TY");
+  const TextView type = ReadOne(entry, Meaning::Type);
   for (const Row& row : kByType)
     if (SameTextAscii(type, row.type)) return row;
   // Only JO decides the fallback; JF and the other title tags play no part.
@@ -38,8 +39,12 @@ Row ChooseRow(const TRisEntry& entry) {
 
 void FormatEntry(const TRisEntry& entry, int number, const Today& today, ReferenceSink& out) {
   const Row row = ChooseRow(entry);
-  // Any A2 line makes an edited book, an empty one included.
-  const bool edited = row.format == FormatBook && (row.edited || entry.CountOf(u"A2") > 0);
+  // Any A2 line makes an edited book, an empty one included. Editors that stand under ED alone
+  // make one only without authors: databases write a chapter's book editors there beside the
+  // chapter's authors, who must not be dropped for them.
+  const bool edited = row.format == FormatBook &&
+                      (row.edited || entry.CountOf(u"A2") > 0 ||
+                       (Holds(entry, Meaning::Editors) && !Holds(entry, Meaning::Authors)));
   row.format(entry, ReferenceContext{number, today, edited}, out);
 }
 

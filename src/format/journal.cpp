@@ -10,7 +10,7 @@ namespace torvel {
 void FormatJournal(const TRisEntry& entry, const ReferenceContext& ref, ReferenceSink& out) {
   EntryValues values(entry);
   detail::WriteOpening(out, values, ref.number, true);
-  RtfItalic(out, values.One(Slot::Journal));
+  RtfItalic(out, values.One(Meaning::Journal));
   detail::EndPiece(out);
   detail::WriteVolumeIssue(out, values);
   if (detail::WriteYear(out, entry)) {

@@ -1,12 +1,29 @@
 // SPDX-License-Identifier: MIT
 #include "format/names.h"
 
+#include <vector>
+
 #include "text/person_name.h"
 #include "text/unicode.h"
 
 namespace torvel {
 
 namespace {
+
+// A letter or a digit as far as initials need to know: ASCII letters and digits, and every
+// character from U+00C0 on but the signs between (× ÷), combining marks, general punctuation and
+// symbols, and the ideographic and full-width punctuation.
+bool IsLetterOrDigit(char32_t c) {
+  if (c < 0x80) return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+  if (c < 0xC0 || c == 0xD7 || c == 0xF7) return false;
+  if (c >= 0x0300 && c <= 0x036F) return false;
+  if (c >= 0x2000 && c <= 0x2BFF) return false;
+  if ((c >= 0x3000 && c <= 0x303F) || (c >= 0xFF00 && c <= 0xFF0F)) return false;
+  return true;
+}
+
+// The combining diacritical marks that follow a letter: "G" and U+0303 are one letter G̃.
+bool IsCombiningMark(char16_t c) { return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1DC0 && c <= 0x1DFF); }
 
 // Names take the full simple case mapping, so "Müller" gives MÜLLER; tags and types elsewhere
 // stay ASCII-only.
@@ -29,31 +46,72 @@ void WriteUpper(ReferenceSink& out, TextView family) {
   out.Write(TextView(buf, used));
 }
 
+// How many initials `word` gives: one a letter of initials written with full stops ("T.W.",
+// "T.W"), else one; a hyphenated name ("Jean-Paul", "J.-P.") is one.
+std::size_t InitialCount(TextView word) {
+  std::size_t letters = 0, i = 0;
+  while (i < word.size()) {
+    const char32_t c = NextCodePoint(word, i);
+    if (!IsLetterOrDigit(c) || (c >= u'0' && c <= u'9')) return 1;
+    ++letters;
+    while (i < word.size() && IsCombiningMark(word[i])) ++i;  // an accent of its own
+    if (i == word.size()) break;
+    if (word[i++] != u'.') return 1;
+  }
+  return letters >= 2 ? letters : 1;
+}
+
+// The n-th initial of `word` (see InitialCount): the n-th letter of dotted initials.
+char32_t InitialAt(TextView word, std::size_t n) {
+  std::size_t i = 0;
+  char32_t c = NextCodePoint(word, i);
+  for (; n > 0; --n) {
+    while (word[i] != u'.') ++i;  // past the accents to the full stop
+    ++i;
+    c = NextCodePoint(word, i);
+  }
+  return UpperCaseOf(c);
+}
+
+// Whether `word` holds a letter or a digit: a lone ";" or "&" is no name.
+bool HasLetterOrDigit(TextView word) {
+  for (std::size_t i = 0; i < word.size();)
+    if (IsLetterOrDigit(NextCodePoint(word, i))) return true;
+  return false;
+}
+
+// The initials of the given names. A name in parentheses ("Fatemeh (Shadi)") is another form of
+// the names before it, and "-M." after "J." the second half of "J.-M.": neither adds initials.
+void CollectInitials(TextView given, std::vector<char32_t>& initials) {
+  bool inParentheses = false;
+  for (std::size_t pos = 0;;) {
+    TextView word = NextWord(given, pos);
+    if (word.empty()) break;
+    if (inParentheses || word.front() == u'(') {
+      inParentheses = word.back() != u')';
+      continue;
+    }
+    if (word.front() == u'-' && !initials.empty()) continue;
+    while (word.size() > 1 && word.front() == u'.') word.remove_prefix(1);  // "S .U." is "S. U."
+    if (!HasLetterOrDigit(word)) continue;
+    const std::size_t n = InitialCount(word);
+    for (std::size_t k = 0; k < n; ++k) initials.push_back(n == 1 ? InitialOf(word) : InitialAt(word, k));
+  }
+}
+
 // Initials are "X Y Z" trimmed: initials that are blanks or controls drop out only at the ends.
 void WriteInitials(ReferenceSink& out, TextView given) {
-  std::size_t first = 0, last = 0, count = 0;
-  bool any = false;
-  for (std::size_t pos = 0;;) {
-    const TextView word = NextWord(given, pos);
-    if (word.empty()) break;
-    if (InitialOf(word) > 32) {
-      if (!any) first = count;
-      last = count;
-      any = true;
-    }
-    ++count;
-  }
-  if (!any) return;
+  std::vector<char32_t> initials;
+  CollectInitials(given, initials);
+  std::size_t first = 0, last = initials.size();
+  while (first < last && initials[first] <= 32) ++first;
+  while (last > first && initials[last - 1] <= 32) --last;
+  if (first == last) return;
   out.Write(u" (");
-  count = 0;
-  for (std::size_t pos = 0; count <= last;) {
-    const TextView word = NextWord(given, pos);
-    if (count >= first) {
-      char16_t unit[3] = {u' '};
-      const std::size_t lead = count > first ? 1 : 0;
-      out.Write(TextView(unit, lead + PutCodePoint(unit + lead, InitialOf(word))));
-    }
-    ++count;
+  for (std::size_t k = first; k < last; ++k) {
+    char16_t unit[3] = {u' '};
+    const std::size_t lead = k > first ? 1 : 0;
+    out.Write(TextView(unit, lead + PutCodePoint(unit + lead, initials[k])));
   }
   out.Write(u')');
 }

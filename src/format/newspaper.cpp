@@ -9,9 +9,8 @@ namespace torvel {
 
 void FormatNewspaper(const TRisEntry& entry, const ReferenceContext& ref, ReferenceSink& out) {
   EntryValues values(entry);
-  TextView paper = values.One(u"T2");
-  if (paper.empty()) paper = values.One(u"JO");
-  const TextView edition = values.One(u"ED");
+  const TextView paper = values.One(Meaning::Newspaper);
+  const TextView edition = values.One(Meaning::NewspaperEdition);
 
   // Unlike most kinds, a newspaper article without authors has no author slot at all.
   detail::WriteOpening(out, values, ref.number, false);

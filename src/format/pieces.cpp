@@ -11,7 +11,7 @@ namespace {
 
 // "V" + VL + ". " when VL is not empty (books and chapters).
 void WriteVolume(ReferenceSink& out, EntryValues& values) {
-  const TextView volume = values.One(u"VL");
+  const TextView volume = values.One(Meaning::Volume);
   if (volume.empty()) return;
   out.Write(u'V');
   out.Write(volume);
@@ -21,7 +21,7 @@ void WriteVolume(ReferenceSink& out, EntryValues& values) {
 // Ordinal(ET) + " ed. " when ET is an integer above 0, else ET + " ed. "; nothing when ET
 // is empty (books and chapters).
 void WriteEdition(ReferenceSink& out, EntryValues& values) {
-  const TextView edition = values.One(u"ET");
+  const TextView edition = values.One(Meaning::Edition);
   if (edition.empty()) return;
   const std::int32_t n = StrToIntDef(edition, 0);
   if (n > 0) {
@@ -37,8 +37,8 @@ void WriteEdition(ReferenceSink& out, EntryValues& values) {
 // PB, then "; " and the place when both are there (the place alone when PB is empty).
 // Returns whether anything was written.
 bool WritePublisherAndPlace(ReferenceSink& out, EntryValues& values) {
-  const TextView publisher = values.One(u"PB");
-  const TextView place = values.One(Slot::Place);
+  const TextView publisher = values.One(Meaning::Publisher);
+  const TextView place = values.One(Meaning::Place);
   out.Write(publisher);
   if (!place.empty()) {
     if (!publisher.empty()) out.Write(u"; ");
@@ -64,17 +64,17 @@ void WriteNumber(ReferenceSink& out, int number) {
 void WriteOpening(ReferenceSink& out, EntryValues& values, int number, bool authorSlot) {
   WriteNumber(out, number);
   const std::size_t beforeNames = out.Shown();
-  FormatNameList(out, values.Many(Slot::Authors));
+  FormatNameList(out, values.Many(Meaning::Authors));
   if (authorSlot || out.Shown() != beforeNames) EndPiece(out);
-  out.Write(values.One(Slot::Title));
+  out.Write(values.One(Meaning::Title));
   EndPiece(out);
 }
 
 void WriteVolumeIssue(ReferenceSink& out, EntryValues& values) {
-  const TextView volume = values.One(u"VL");
+  const TextView volume = values.One(Meaning::Volume);
   if (volume.empty()) return;
   out.Write(volume);
-  const TextView issue = values.One(u"IS");
+  const TextView issue = values.One(Meaning::Issue);
   if (!issue.empty()) {
     out.Write(u", ");
     out.Write(issue);
@@ -99,12 +99,11 @@ bool WriteYear(ReferenceSink& out, const TRisEntry& entry) {
 }
 
 bool WritePages(ReferenceSink& out, EntryValues& values, TextView separator, bool withTotal) {
-  const TextView first = values.One(u"SP");
-  const TextView last = values.One(u"EP");
+  const auto [first, last] = values.Pages();
   // A range wins over the total, so PG is looked up only when there is no range.
   const bool range = !first.empty() && !last.empty();
   Text pages;
-  FormatPages(pages, first, last, withTotal && !range ? values.One(u"PG") : TextView());
+  FormatPages(pages, first, last, withTotal && !range ? values.One(Meaning::PageTotal) : TextView());
   if (pages.empty()) return false;
   out.Write(separator);
   out.Write(pages);

@@ -8,20 +8,19 @@ namespace torvel {
 
 void FormatReport(const TRisEntry& entry, const ReferenceContext& ref, ReferenceSink& out) {
   EntryValues values(entry);
-  const TextView agency = values.One(u"AG");
-  TextView reportNo = values.One(u"IS");
-  if (reportNo.empty()) reportNo = values.One(u"M1");
-  const TextView publisher = values.One(u"PB");
+  const TextView agency = values.One(Meaning::CorporateAuthor);
+  const TextView reportNo = values.One(Meaning::ReportNumber);
+  const TextView publisher = values.One(Meaning::Publisher);
 
   detail::WriteNumber(out, ref.number);
   // A corporate author is one plain text, neither split into names nor capitalised.
   if (!agency.empty()) {
     out.Write(agency);
   } else {
-    FormatNameList(out, values.Many(Slot::Authors));
+    FormatNameList(out, values.Many(Meaning::Authors));
   }
   detail::EndPiece(out);
-  out.Write(values.One(Slot::Title));
+  out.Write(values.One(Meaning::Title));
   detail::EndPiece(out);
   if (!reportNo.empty()) {
     out.Write(u"Report No. ");
@@ -32,7 +31,7 @@ void FormatReport(const TRisEntry& entry, const ReferenceContext& ref, Reference
   // Place and pages belong to the publisher group and are left out without a publisher.
   if (!publisher.empty()) {
     out.Write(publisher);
-    const TextView place = values.One(Slot::Place);
+    const TextView place = values.One(Meaning::Place);
     if (!place.empty()) {
       out.Write(u"; ");
       out.Write(place);

@@ -7,10 +7,10 @@ namespace torvel {
 
 void FormatThesis(const TRisEntry& entry, const ReferenceContext& ref, ReferenceSink& out) {
   EntryValues values(entry);
-  TextView degree = values.One(u"M3");
+  TextView degree = values.One(Meaning::Degree);
   if (degree.empty()) degree = u"Ph D Thesis";
-  const TextView publisher = values.One(u"PB");
-  const TextView place = values.One(Slot::Place);
+  const TextView publisher = values.One(Meaning::Publisher);
+  const TextView place = values.One(Meaning::Place);
 
   detail::WriteOpening(out, values, ref.number, true);
   out.Write(publisher);

@@ -1,41 +1,27 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// An entry's values as a reference shows them: exporters write one field under several tags,
-// and databases put HTML markup into values.
+// An entry's values as a reference shows them: each meaning read through the tag vocabulary,
+// and the HTML markup that databases put into values read as the text it marks.
 
 #include <list>
 #include <vector>
 
-#include "records/entry.h"
+#include "records/vocabulary.h"
 
 namespace torvel {
 
-/// Fields that exporters write under more than one tag. A slot's tags are read in order and
-/// the first that holds text gives the value; each list begins with the tags the style reads
-/// itself, so a synonym counts only when those are empty.
-enum class Slot {
-  Title,    ///< TI, T1
-  Authors,  ///< AU, A1
-  Editors,  ///< A2, ED (books and chapters)
-  Journal,  ///< JO, JF, T2, JA, J2, J1 (journal articles)
-  Place,    ///< CY, PP
-  Address,  ///< UR, L2, LK (web pages)
-};
-
-/// Reads one entry's values for one reference, with HTML markup read as the text it marks.
-/// Views stay valid while the reader lives.
+/// Reads one entry's values for one reference. Views stay valid while the reader lives.
 class EntryValues {
  public:
   explicit EntryValues(const TRisEntry& entry) : entry_(entry) {}
   const TRisEntry& Entry() const { return entry_; }
 
-  /// The first value of `tag` (GetOne).
-  TextView One(TextView tag);
-  /// The first of the slot's tags that holds text, or empty.
-  TextView One(Slot slot);
-  /// Every value of the first of the slot's tags that holds text in any value (GetMany);
-  /// empty when none does.
-  std::vector<TextView> Many(Slot slot);
+  /// The meaning's value (ReadOne), or empty.
+  TextView One(Meaning meaning);
+  /// Every value of the meaning (ReadMany).
+  std::vector<TextView> Many(Meaning meaning);
+  /// The first and last page (ReadPages).
+  PageParts Pages();
 
  private:
   TextView Shown(TextView value);

@@ -19,10 +19,16 @@ void CollapseSpaces(Text& out, std::size_t from) {
   out.resize(write);
 }
 
-// "(Retrieved on Jan 9, 2024)" from the Y2 date, each part present only when found.
+// "(Retrieved on Jan 9, 2024)" from the Y2 date, each part present only when found; a year
+// alone ("2024", "2024///") is a date too.
 void RetrievedFrom(Text& out, TextView accessed) {
   std::int32_t y = 0, m = 0, d = 0;
   ParseDateParts(accessed, y, m, d);
+  if (y == 0 && m == 0 && d == 0) {
+    TextView year = TrimView(accessed);
+    while (!year.empty() && (year.back() == u'/' || year.back() == u'-' || year.back() == u'.')) year.remove_suffix(1);
+    y = StrToIntDef(year, 0);
+  }
   out += u"(Retrieved on ";
   if (m > 0) {
     out += MonthName(m);
@@ -55,8 +61,8 @@ void RetrievedToday(Text& out, const Today& today) {
 
 void FormatWebPage(const TRisEntry& entry, const ReferenceContext& ref, ReferenceSink& out) {
   EntryValues values(entry);
-  const TextView address = values.One(Slot::Address);
-  const TextView accessed = entry.GetOne(u"Y2");
+  const TextView address = values.One(Meaning::Address);
+  const TextView accessed = values.One(Meaning::Accessed);
   const std::int32_t month = GetMonth(entry);
   const std::int32_t day = GetDay(entry);
   Text year;

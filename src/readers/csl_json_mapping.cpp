@@ -19,6 +19,7 @@ constexpr Key kKeys[] = {
     {"accessed", kAccessed},
     {"author", kAuthor},
     {"container-title", kContainerTitle},
+    {"container-title-short", kContainerTitleShort},
     {"edition", kEdition, true},
     {"editor", kEditor},
     {"event", kEvent},
@@ -27,10 +28,12 @@ constexpr Key kKeys[] = {
     {"genre", kGenre},
     {"issue", kIssue, true},
     {"issued", kIssued},
+    {"journalAbbreviation", kContainerTitleShort},
     {"number", kNumber, true},
     {"number-of-pages", kNumberOfPages, true},
     {"number-of-volumes", kNumberOfVolumes, true},
     {"page", kPage, true},
+    {"page-first", kPageFirst, true},
     {"publisher", kPublisher},
     {"publisher-place", kPublisherPlace},
     {"title", kTitle},
@@ -41,15 +44,19 @@ constexpr Key kKeys[] = {
 static_assert(std::is_sorted(std::begin(kKeys), std::end(kKeys),
                              [](const Key& a, const Key& b) { return a.name < b.name; }));
 
+// The kinds of CSL: its types and the RIS type of each; any other is GEN.
 struct TypeRow {
   std::string_view csl;
   std::u16string_view ris;
 };
 constexpr TypeRow kTypes[] = {
-    {"article-journal", u"JOUR"}, {"article-magazine", u"MGZN"}, {"article-newspaper", u"NEWS"},
-    {"book", u"BOOK"},            {"chapter", u"CHAP"},          {"paper-conference", u"CONF"},
-    {"post", u"ELEC"},            {"post-weblog", u"ELEC"},      {"report", u"RPRT"},
-    {"thesis", u"THES"},          {"webpage", u"ELEC"},
+    {"article-journal", u"JOUR"},   {"article-magazine", u"MGZN"}, {"article-newspaper", u"NEWS"},
+    {"book", u"BOOK"},              {"chapter", u"CHAP"},          {"dataset", u"ELEC"},
+    {"entry-dictionary", u"DICT"},  {"entry-encyclopedia", u"ENCYC"}, {"pamphlet", u"BOOK"},
+    {"paper-conference", u"CONF"},  {"post", u"ELEC"},             {"post-weblog", u"ELEC"},
+    {"report", u"RPRT"},            {"review", u"JOUR"},           {"review-book", u"JOUR"},
+    {"software", u"ELEC"},          {"standard", u"RPRT"},         {"thesis", u"THES"},
+    {"webpage", u"ELEC"},
 };
 
 std::u16string_view RisType(std::string_view csl) {
@@ -57,6 +64,31 @@ std::u16string_view RisType(std::string_view csl) {
     if (row.csl == csl) return row.ris;
   return u"GEN";
 }
+
+using Row = detail::MappingRow<TextField>;
+using detail::Transform;
+
+// Each tag from the first of its keys that the item has. The container is a journal, a book, a
+// newspaper or the proceedings of an event alike: the vocabulary reads T2 for each of them.
+constexpr Row kRows[] = {
+    {u"TI", {kTitle}},
+    {u"T2", {kContainerTitle, kEventTitle, kEvent}},
+    {u"J2", {kContainerTitleShort}},
+    {u"VL", {kVolume}},
+    {u"IS", {kIssue, kNumber}},
+    {u"SP", {kPage, kPageFirst}, Transform::Pages},
+    {u"PG", {kNumberOfPages}},
+    {u"NV", {kNumberOfVolumes}},
+    {u"ET", {kEdition}},
+    {u"PB", {kPublisher}},
+    {u"CY", {kPublisherPlace, kEventPlace}},
+    {u"M3", {kGenre}},
+    {u"UR", {kUrl}},
+    {u"DO", {kDoi}},
+    {u"SN", {kIsbn}},
+    {u"SN", {kIssn}},
+    {u"AB", {kAbstract}},
+};
 
 }  // namespace
 
@@ -67,37 +99,13 @@ const Key* FindKey(std::string_view name) {
 }
 
 void Mapper::Build(const Item& item, EntryList& list) {
-  const auto& t = item.text;
   TRisEntry& entry = list.Append();
-  const std::u16string_view type = RisType(t[kType]);
-  entry.AddField(u"TY", type);
+  entry.AddField(u"TY", RisType(item.text[kType]));
   for (const Name& n : item.authors) AddName(entry, u"AU", n);
   for (const Name& n : item.editors) AddName(entry, u"A2", n);
-  writer_.Add(entry, u"TI", t[kTitle]);
-  const bool conference = type == u"CONF";
-  std::string_view container = t[kContainerTitle];
-  if (conference && detail::IsBlank(container))
-    container = detail::IsBlank(t[kEventTitle]) ? t[kEvent] : t[kEventTitle];
-  const bool journal = type == u"JOUR" || type == u"MGZN";
-  writer_.Add(entry, journal ? u"JO" : conference ? u"C3" : u"T2", container);
-  writer_.Add(entry, u"VL", t[kVolume]);
-  writer_.Add(entry, u"IS", t[kIssue]);
-  if (type == u"RPRT" && detail::IsBlank(t[kIssue])) writer_.Add(entry, u"IS", t[kNumber]);
-  writer_.AddPages(entry, t[kPage]);
-  writer_.Add(entry, u"PG", t[kNumberOfPages]);
-  writer_.Add(entry, u"NV", t[kNumberOfVolumes]);
-  // The newspaper format prints the edition from ED, the book formats from ET.
-  writer_.Add(entry, type == u"NEWS" ? u"ED" : u"ET", t[kEdition]);
+  writer_.WriteRows<TextField>(entry, kRows, [&](TextField f) { return item.text[f]; });
   writer_.AddDate(entry, u"Y1", item.issued, item.issuedText);
-  writer_.Add(entry, u"PB", t[kPublisher]);
-  writer_.Add(entry, u"CY", conference && detail::IsBlank(t[kPublisherPlace]) ? t[kEventPlace] : t[kPublisherPlace]);
-  if (type == u"THES") writer_.Add(entry, u"M3", t[kGenre]);
-  writer_.Add(entry, u"UR", t[kUrl]);
   writer_.AddDate(entry, u"Y2", item.accessed, item.accessedText);
-  writer_.Add(entry, u"DO", t[kDoi]);
-  writer_.Add(entry, u"SN", t[kIsbn]);
-  writer_.Add(entry, u"SN", t[kIssn]);
-  writer_.Add(entry, u"AB", t[kAbstract]);
 }
 
 void Mapper::AddName(TRisEntry& entry, TextView tag, const Name& n) {
@@ -105,17 +113,15 @@ void Mapper::AddName(TRisEntry& entry, TextView tag, const Name& n) {
     writer_.AddWholeName(entry, tag, n.literal);
     return;
   }
-  // Particles that stay with the family name ("van Gogh") or with the given names.
-  std::string_view family = n.family, given = n.given;
-  if (!detail::IsBlank(n.nonDroppingParticle)) {
-    family_.assign(n.nonDroppingParticle).append(" ").append(n.family);
+  // Particles lead the family name, as BibTeX's "von" does: "de la Cruz", "van Gogh".
+  std::string_view family = n.family;
+  if (!detail::IsBlank(n.droppingParticle) || !detail::IsBlank(n.nonDroppingParticle)) {
+    family_.clear();
+    for (const std::string_view part : {n.droppingParticle, n.nonDroppingParticle, n.family})
+      if (!detail::IsBlank(part)) family_.append(family_.empty() ? "" : " ").append(part);
     family = family_;
   }
-  if (!detail::IsBlank(n.droppingParticle)) {
-    given_.assign(n.given).append(" ").append(n.droppingParticle);
-    given = given_;
-  }
-  writer_.AddName(entry, tag, family, given, n.suffix);
+  writer_.AddName(entry, tag, family, n.given, n.suffix);
 }
 
 }  // namespace torvel::csl_json

@@ -16,9 +16,9 @@ namespace torvel::csl_json {
 
 /// Fields of an item that hold one text.
 enum TextField : std::uint8_t {
-  kType, kTitle, kContainerTitle, kEventTitle, kEvent, kVolume, kIssue, kPage, kNumberOfPages,
-  kNumberOfVolumes, kEdition, kNumber, kPublisher, kPublisherPlace, kEventPlace, kGenre, kUrl, kDoi,
-  kIsbn, kIssn, kAbstract, kTextFields
+  kNoField, kType, kTitle, kContainerTitle, kContainerTitleShort, kEventTitle, kEvent, kVolume, kIssue, kPage,
+  kPageFirst, kNumberOfPages, kNumberOfVolumes, kEdition, kNumber, kPublisher, kPublisherPlace, kEventPlace,
+  kGenre, kUrl, kDoi, kIsbn, kIssn, kAbstract, kTextFields
 };
 /// Fields of other shapes.
 enum OtherField : std::uint8_t { kAuthor = kTextFields, kEditor, kIssued, kAccessed };
@@ -62,7 +62,7 @@ class Mapper {
  private:
   void AddName(TRisEntry& entry, TextView tag, const Name& n);
   detail::FieldWriter writer_;
-  std::string family_, given_;
+  std::string family_;
 };
 
 }  // namespace torvel::csl_json

@@ -15,23 +15,68 @@ bool SameAscii(std::string_view a, std::string_view b) {
          });
 }
 
+// What a kind's fields hold where EndNote uses them for something else.
+enum Use : std::uint8_t {
+  kAsNamed = 0,
+  kAuthorsEdit = 1,      ///< <authors> are the editors (Edited Book)
+  kSeriesEditors = 2,    ///< <secondary-authors> are the series' editors, not the book's
+  kIsbnIsNumber = 4,     ///< <isbn> holds the report number
+};
+
+// The kinds of EndNote: each by its name and its number (EndNote writes both), with the RIS type
+// that selects its formatter. Any other is GEN.
 struct RefType {
   std::string_view name;
   int number;
   std::u16string_view ris;
+  int uses = kAsNamed;
 };
 constexpr RefType kRefTypes[] = {
-    {"Journal Article", 17, u"JOUR"},        {"Book", 6, u"BOOK"},
-    {"Book Section", 5, u"CHAP"},            {"Edited Book", 28, u"BOOK"},
-    {"Conference Proceedings", 10, u"CONF"}, {"Conference Paper", 47, u"CONF"},
-    {"Thesis", 32, u"THES"},                 {"Report", 27, u"RPRT"},
-    {"Newspaper Article", 23, u"NEWS"},      {"Web Page", 12, u"ELEC"},
+    {"Journal Article", 17, u"JOUR"},
+    {"Book", 6, u"BOOK", kSeriesEditors},
+    {"Book Section", 5, u"CHAP"},
+    {"Edited Book", 28, u"BOOK", kAuthorsEdit | kSeriesEditors},
+    {"Conference Proceedings", 10, u"CONF"},
+    {"Conference Paper", 47, u"CONF"},
+    {"Thesis", 32, u"THES"},
+    {"Report", 27, u"RPRT", kSeriesEditors | kIsbnIsNumber},
+    {"Newspaper Article", 23, u"NEWS"},
+    {"Web Page", 12, u"ELEC"},
+    {"Blog", 56, u"ELEC"},
+    {"Online Database", 45, u"ELEC"},
+    {"Online Multimedia", 48, u"ELEC"},
     // EndNote's own RIS export writes EJOUR: a journal when it names one.
-    {"Electronic Article", 43, u"EJOUR"},    {"Magazine Article", 19, u"MGZN"},
-    {"Generic", 13, u"GEN"},                 {"Government Document", 46, u"GOVDOC"},
+    {"Electronic Article", 43, u"EJOUR"},
+    {"Magazine Article", 19, u"MGZN"},
+    {"Generic", 13, u"GEN"},
+    {"Government Document", 46, u"GOVDOC"},
     {"Electronic Book", 44, u"EBOOK"},
+    {"Electronic Book Section", 60, u"ECHAP"},
+    {"Dictionary", 52, u"DICT"},
+    {"Encyclopedia", 53, u"ENCYC"},
 };
-constexpr int kEditedBook = 28;
+
+using Row = detail::MappingRow<Element>;
+using detail::Transform;
+
+// Each tag from the first of its elements that the record has. The container (a journal, a
+// book, a newspaper, proceedings) is T2 for every kind, as the vocabulary reads it.
+constexpr Row kRows[] = {
+    {u"TI", {kTitle}},
+    {u"T2", {kSecondaryTitle, kFullTitle}},
+    {u"J2", {kAltTitle}},
+    {u"VL", {kVolume}},
+    {u"IS", {kNumber}},
+    {u"SP", {kPages}, Transform::Pages},
+    {u"NV", {kNumVols}},
+    {u"ET", {kEdition}},
+    {u"PB", {kPublisher}},
+    {u"CY", {kPubLocation}},
+    {u"M3", {kWorkType}},
+    {u"Y2", {kAccessDate}, Transform::Date},
+    {u"DO", {kDoi}},
+    {u"AB", {kAbstract}},
+};
 
 struct ElementName {
   std::string_view name;
@@ -68,17 +113,18 @@ constexpr ElementName kElements[] = {
     {"electronic-resource-num", kDoi},
     {"abstract", kAbstract},
     {"access-date", kAccessDate},
+    {"alt-title", kAltTitle},
 };
 
 // By the type's name, else by its number: EndNote writes both.
-std::u16string_view RisType(const Record& record) {
+const RefType* KindOf(const Record& record) {
   std::string_view name = record.typeName;
   while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
   for (const auto& t : kRefTypes)
-    if (SameAscii(t.name, name)) return t.ris;
+    if (SameAscii(t.name, name)) return &t;
   for (const auto& t : kRefTypes)
-    if (t.number == record.typeNumber) return t.ris;
-  return u"GEN";
+    if (t.number == record.typeNumber) return &t;
+  return nullptr;
 }
 
 }  // namespace
@@ -92,35 +138,19 @@ Element ElementOf(const char* name) {
 
 void Mapper::Build(const Record& record, EntryList& list) {
   TRisEntry& entry = list.Append();
-  const std::u16string_view type = RisType(record);
-  entry.AddField(u"TY", type);
-  // An edited book's <authors> are its editors.
-  const bool edited =
-      type == u"BOOK" && (record.typeNumber == kEditedBook || SameAscii(record.typeName, "Edited Book"));
-  for (const Span& a : record.authors) writer_.Add(entry, edited ? u"A2" : u"AU", record.Text(a));
-  for (const Span& e : record.editors) writer_.Add(entry, u"A2", record.Text(e));
-  writer_.Add(entry, u"TI", record.Field(kTitle));
-  const std::string_view container =
-      detail::IsBlank(record.Field(kSecondaryTitle)) ? record.Field(kFullTitle) : record.Field(kSecondaryTitle);
-  const bool journal = type == u"JOUR" || type == u"MGZN" || type == u"EJOUR";
-  writer_.Add(entry, journal ? u"JO" : type == u"CONF" ? u"C3" : u"T2", container);
-  writer_.Add(entry, u"VL", record.Field(kVolume));
-  writer_.Add(entry, u"IS", record.Field(kNumber));
-  writer_.AddPages(entry, record.Field(kPages));
-  writer_.Add(entry, u"NV", record.Field(kNumVols));
-  writer_.Add(entry, type == u"NEWS" ? u"ED" : u"ET", record.Field(kEdition));
+  const RefType* kind = KindOf(record);
+  const int uses = kind == nullptr ? kAsNamed : kind->uses;
+  entry.AddField(u"TY", kind == nullptr ? u"GEN" : kind->ris);
+  for (const Span& a : record.authors) writer_.Add(entry, (uses & kAuthorsEdit) != 0 ? u"A2" : u"AU", record.Text(a));
+  // Series editors have no place in a book's reference: A3 keeps them out of the editors.
+  for (const Span& e : record.editors) writer_.Add(entry, (uses & kSeriesEditors) != 0 ? u"A3" : u"A2", record.Text(e));
+  writer_.WriteRows<Element>(entry, kRows, [&](Element e) { return record.Field(e); });
   // The year stands alone; the publication date may add month and day ("May 12").
   detail::DateParts date = detail::ParseLooseDate(record.Field(kDate));
   if (date.year == 0) date.year = detail::ParseLooseDate(record.Field(kYear)).year;
   writer_.AddDate(entry, u"Y1", date, record.Field(kYear));
-  writer_.Add(entry, u"PB", record.Field(kPublisher));
-  writer_.Add(entry, u"CY", record.Field(kPubLocation));
-  if (type == u"THES") writer_.Add(entry, u"M3", record.Field(kWorkType));
   for (const Span& u : record.urls) writer_.Add(entry, u"UR", record.Text(u));
-  writer_.AddDate(entry, u"Y2", detail::ParseLooseDate(record.Field(kAccessDate)), record.Field(kAccessDate));
-  writer_.Add(entry, u"DO", record.Field(kDoi));
-  writer_.Add(entry, u"SN", record.Field(kIsbn));
-  writer_.Add(entry, u"AB", record.Field(kAbstract));
+  writer_.Add(entry, (uses & kIsbnIsNumber) != 0 ? u"M1" : u"SN", record.Field(kIsbn));
 }
 
 }  // namespace torvel::endnote_xml

@@ -19,7 +19,8 @@ enum Element : std::uint8_t {
   kOther, kRecord, kRefType, kContributors, kAuthors, kSecondaryAuthors, kAuthor, kTitles, kTitle,
   kSecondaryTitle, kPeriodical, kFullTitle, kDates, kYear, kPubDates, kDate, kUrls, kRelatedUrls, kUrl,
   kPages, kVolume, kNumber, kEdition, kNumVols, kPublisher, kPubLocation, kWorkType, kIsbn, kDoi,
-  kAbstract, kAccessDate,
+  kAbstract, kAltTitle, kAccessDate,
+  kNoField = kOther,  ///< no element: pads the rows of the mapping table
 };
 inline constexpr std::size_t kElementCount = kAccessDate + 1;
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "readers/bibtex_mapping.h"
+#include "records/vocabulary.h"
 #include "text/error.h"
 #include "text/scan.h"
 #include "text/utf8.h"
@@ -106,59 +107,92 @@ void AppendValue(std::string_view utf8, Text& out) {
 
 }  // namespace
 
+std::string_view FieldWriter::TrimBytes(std::string_view s) {
+  while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32) s.remove_prefix(1);
+  while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32) s.remove_suffix(1);
+  return s;
+}
+
+void FieldWriter::Add(TRisEntry& entry, TextView tag, TextView value) {
+  value = TrimView(value);
+  if (!value.empty()) entry.AddField(tag, value);
+}
+
 void FieldWriter::Add(TRisEntry& entry, TextView tag, std::string_view utf8) {
   text_.clear();
   AppendValue(utf8, text_);
-  const TextView value = TrimView(text_);
-  if (!value.empty()) entry.AddField(tag, value);
+  Add(entry, tag, TextView(text_));
+}
+
+void FieldWriter::Write(TRisEntry& entry, TextView tag, Transform how, TextView value) {
+  switch (how) {
+    case Transform::Text: Add(entry, tag, value); return;
+    case Transform::Pages: AddPages(entry, value); return;
+    case Transform::Date: Write(entry, tag, how, std::string_view(ToUtf8(value))); return;
+  }
+}
+
+void FieldWriter::Write(TRisEntry& entry, TextView tag, Transform how, std::string_view utf8) {
+  switch (how) {
+    case Transform::Text: Add(entry, tag, utf8); return;
+    case Transform::Pages: AddPages(entry, utf8); return;
+    case Transform::Date: AddDate(entry, tag, ParseLooseDate(utf8), utf8); return;
+  }
+}
+
+void FieldWriter::AddName(TRisEntry& entry, TextView tag, TextView family, TextView given, TextView suffix) {
+  family = TrimView(family);
+  given = TrimView(given);
+  suffix = TrimView(suffix);
+  if (family.empty() || given.empty()) {
+    AddWholeName(entry, tag, family.empty() ? given : family);
+    return;
+  }
+  name_.assign(family);
+  name_.append(u", ");
+  name_.append(given);
+  if (!suffix.empty()) {
+    name_.append(u", ");
+    name_.append(suffix);
+  }
+  entry.AddField(tag, name_);
 }
 
 void FieldWriter::AddName(TRisEntry& entry, TextView tag, std::string_view family, std::string_view given,
                           std::string_view suffix) {
   family_.clear();
   given_.clear();
+  text_.clear();
   AppendValue(family, family_);
   AppendValue(given, given_);
-  const TextView f = TrimView(family_), g = TrimView(given_);
-  if (f.empty() || g.empty()) {
-    AddWhole(entry, tag, f.empty() ? g : f);
-    return;
-  }
-  text_.assign(f);
-  text_.append(u", ");
-  text_.append(g);
-  const std::size_t suffixAt = text_.size();
-  text_.append(u", ");
   AppendValue(suffix, text_);
-  if (TrimView(TextView(text_).substr(suffixAt)) == u",") text_.resize(suffixAt);
-  entry.AddField(tag, TrimView(text_));
+  AddName(entry, tag, TextView(family_), TextView(given_), TextView(text_));
+}
+
+void FieldWriter::AddWholeName(TRisEntry& entry, TextView tag, TextView name) {
+  name = TrimView(name);
+  if (name.empty()) return;
+  name_.assign(name);
+  if (name_.back() != u',') name_.push_back(u',');
+  entry.AddField(tag, name_);
 }
 
 void FieldWriter::AddWholeName(TRisEntry& entry, TextView tag, std::string_view name) {
   family_.clear();
   AppendValue(name, family_);
-  AddWhole(entry, tag, TrimView(family_));
+  AddWholeName(entry, tag, TextView(family_));
 }
 
-void FieldWriter::AddWhole(TRisEntry& entry, TextView tag, TextView name) {
-  if (name.empty()) return;
-  text_.assign(name);
-  if (text_.back() != u',') text_.push_back(u',');
-  entry.AddField(tag, text_);
+void FieldWriter::AddPages(TRisEntry& entry, TextView pages) {
+  const PageParts parts = SplitPageRange(pages);
+  Add(entry, u"SP", parts.first);
+  Add(entry, u"EP", parts.last);
 }
 
 void FieldWriter::AddPages(TRisEntry& entry, std::string_view pages) {
-  pages = pages.substr(0, pages.find_first_of(",;"));
-  constexpr std::string_view kEnDash = "\xE2\x80\x93";
-  const std::size_t hyphen = pages.find('-'), dash = pages.find(kEnDash);
-  const std::size_t at = std::min(hyphen, dash);
-  Add(entry, u"SP", pages.substr(0, at));
-  if (at == std::string_view::npos) return;
-  std::string_view last = pages.substr(at);
-  // "233--241" and "233–241" separate as "233-241" does.
-  while (!last.empty() && (last.front() == '-' || last.starts_with(kEnDash)))
-    last.remove_prefix(last.front() == '-' ? 1 : kEnDash.size());
-  Add(entry, u"EP", last);
+  text_.clear();
+  AppendValue(pages, text_);
+  AddPages(entry, TextView(text_));
 }
 
 void FieldWriter::AddDate(TRisEntry& entry, TextView tag, DateParts date, std::string_view fallback) {
@@ -177,6 +211,15 @@ void FieldWriter::AddDate(TRisEntry& entry, TextView tag, DateParts date, std::s
     }
   }
   entry.AddField(tag, text_);
+}
+
+void JoinSubtitle(Text& out, TextView title, TextView subtitle) {
+  title = TrimView(title);
+  subtitle = TrimView(subtitle);
+  out.append(title);
+  if (subtitle.empty()) return;
+  if (!title.empty()) out.append(title.back() == u':' || title.back() == u'.' || title.back() == u'?' || title.back() == u'!' ? u" " : u": ");
+  out.append(subtitle);
 }
 
 }  // namespace torvel::detail

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "readers/medline_mapping.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "readers/reader_support.h"
@@ -48,6 +49,26 @@ bool IsSuffix(std::string_view word) {
   return false;
 }
 
+using Row = detail::MappingRow<Tag>;
+using detail::Transform;
+
+// Each tag from the first of its fields that the record has.
+constexpr Row kRows[] = {
+    {u"TI", {kTitle}},
+    {u"T2", {kBookTitle}},
+    {u"JO", {kJournal}},
+    {u"J2", {kJournalAbbreviation}},
+    {u"VL", {kVolume}},
+    {u"IS", {kIssue}},
+    {u"SP", {kPages}, Transform::Pages},
+    {u"Y1", {kDate}, Transform::Date},
+    {u"PB", {kPublisher}},
+    {u"ET", {kEdition}},
+    {u"SN", {kIsbn}},
+    {u"AB", {kAbstract}},
+    {u"AN", {kPmid}},
+};
+
 }  // namespace
 
 Tag TagOf(std::string_view name) {
@@ -70,8 +91,11 @@ bool Mapper::HasType(std::string_view type) const {
   return false;
 }
 
+// The kind: a book or a chapter by its book title, else by the publication types, else a journal
+// article when the record names a journal.
 std::u16string_view Mapper::RisType() const {
   if (Has(kBookTitle)) return Has(kTitle) ? u"CHAP" : u"BOOK";
+  if (HasType("Book Chapter")) return u"CHAP";
   if (HasType("Book")) return u"BOOK";
   if (HasType("Journal Article")) return u"JOUR";
   if (HasType("Newspaper Article")) return u"NEWS";
@@ -133,36 +157,34 @@ std::string_view Mapper::Doi() const {
 void Mapper::Build(const Record& record, EntryList& list) {
   record_ = &record;
   TRisEntry& entry = list.Append();
-  const std::u16string_view type = RisType();
-  const bool book = type == u"BOOK" || type == u"CHAP";
+  std::u16string_view type = RisType();
+  // A record of identifiers alone (PMID, PT, AID) shows where the article is found.
+  const bool identifiersOnly = std::all_of(record.fields.begin(), record.fields.end(), [](const Record::Field& f) {
+    return f.tag == kPmid || f.tag == kPublicationType || f.tag == kArticleId || f.tag == kLocationId;
+  });
+  if (identifiersOnly) type = u"ELEC";
   entry.AddField(u"TY", type);
   AddPersons(entry, u"AU", kFullAuthor, kAuthor, true);
   AddPersons(entry, u"A2", kFullEditor, kEditor, false);
-  if (type == u"BOOK" && !Has(kTitle)) {
-    writer_.Add(entry, u"TI", record_->First(kBookTitle));
-  } else {
-    writer_.Add(entry, u"TI", record_->First(kTitle));
-    writer_.Add(entry, u"T2", record_->First(kBookTitle));
-  }
-  writer_.Add(entry, u"JO", Has(kJournal) ? record_->First(kJournal) : record_->First(kJournalAbbreviation));
-  writer_.Add(entry, u"VL", record_->First(kVolume));
-  writer_.Add(entry, u"IS", record_->First(kIssue));
-  writer_.AddPages(entry, record_->First(kPages));
-  const std::string_view date = record_->First(kDate);
-  writer_.AddDate(entry, u"Y1", detail::ParseLooseDate(date), date);
-  writer_.Add(entry, u"PB", record_->First(kPublisher));
-  if (book) writer_.Add(entry, u"CY", record_->First(kPlace));
-  writer_.Add(entry, u"ET", record_->First(kEdition));
-  writer_.Add(entry, u"SN", record_->First(kIsbn));
+  // A book's own title may stand under BTI alone.
+  const bool bookTitleOnly = type == u"BOOK" && !Has(kTitle);
+  writer_.WriteRows<Tag>(entry, kRows, [&](Tag tag) {
+    return bookTitleOnly && tag == kBookTitle ? std::string_view() : record_->First(tag);
+  });
+  if (bookTitleOnly) writer_.Add(entry, u"TI", record_->First(kBookTitle));
+  // PL is where a book was published, but only the country of a journal.
+  if (type == u"BOOK" || type == u"CHAP") writer_.Add(entry, u"CY", record_->First(kPlace));
   const std::string_view doi = Doi();
   if (!doi.empty()) {
     writer_.Add(entry, u"DO", doi);
-    // The address an online-only item is found at.
     url_.assign("https://doi.org/").append(doi);
-    writer_.Add(entry, u"UR", url_);
+  } else if (identifiersOnly) {
+    url_.assign("https://pubmed.ncbi.nlm.nih.gov/").append(Trim(record_->First(kPmid))).append("/");
+  } else {
+    url_.clear();
   }
-  writer_.Add(entry, u"AB", record_->First(kAbstract));
-  writer_.Add(entry, u"AN", record_->First(kPmid));
+  // The address an online-only item is found at.
+  writer_.Add(entry, u"UR", url_);
 }
 
 }  // namespace torvel::medline

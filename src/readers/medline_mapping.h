@@ -16,7 +16,7 @@ namespace torvel::medline {
 
 /// The fields that the mapping reads; every other tag is passed over with its continuations.
 enum Tag : std::uint8_t {
-  kPmid, kTitle, kBookTitle, kFullAuthor, kAuthor, kFullEditor, kEditor, kCorporateAuthor,
+  kNoField, kPmid, kTitle, kBookTitle, kFullAuthor, kAuthor, kFullEditor, kEditor, kCorporateAuthor,
   kJournal, kJournalAbbreviation, kVolume, kIssue, kPages, kDate, kPublicationType, kPublisher,
   kPlace, kArticleId, kLocationId, kAbstract, kEdition, kIsbn, kTagCount, kOther = kTagCount
 };

@@ -9,7 +9,8 @@ namespace torvel {
 
 namespace {
 
-constexpr std::array<TextView, 7> kTags = {u"i", u"b", u"em", u"strong", u"sup", u"sub", u"span"};
+// <sc> is the small capitals of Zotero's rich text, as <span class="nocase"> is its case guard.
+constexpr std::array<TextView, 8> kTags = {u"i", u"b", u"em", u"strong", u"sup", u"sub", u"span", u"sc"};
 
 bool IsAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 

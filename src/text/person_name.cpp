@@ -5,23 +5,38 @@ namespace torvel {
 
 namespace {
 
-// Jr, Sr and the generation numerals, with or without their full stop; "V" and "I" are
-// initials far more often than numerals, so they are not taken.
+// Jr, Sr and the generation numerals and ordinals, with or without their full stop; "V" and
+// "I" are initials far more often than numerals, so they are not taken.
 bool IsSuffix(TextView s) {
   s = TrimView(s);
   if (s.size() > 4) return false;  // most given names are longer than any suffix
   if (!s.empty() && s.back() == u'.') s.remove_suffix(1);
-  for (const TextView word : {u"Jr", u"Sr", u"Jnr", u"Snr"})
+  for (const TextView word : {u"Jr", u"Sr", u"Jnr", u"Snr", u"2nd", u"3rd", u"4th"})
     if (SameTextAscii(s, word)) return true;
   return s == u"II" || s == u"III" || s == u"IV";
 }
 
+// Initials with full stops and nothing else: "R.", "R.J.", "J.-P.".
+bool IsDottedInitials(TextView word) {
+  if (word.size() < 2) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    const char16_t c = word[i];
+    const bool letter = c >= u'A' && c <= u'Z';
+    if (!letter || i + 1 == word.size() || word[i + 1] != u'.') return false;
+    ++i;  // the full stop
+    if (i + 1 < word.size() && word[i + 1] == u'-') ++i;
+  }
+  return true;
+}
+
 }  // namespace
 
+bool IsNameSpace(char16_t c) { return c == u' ' || c == u'\u00A0'; }
+
 TextView NextWord(TextView s, std::size_t& pos) {
-  while (pos < s.size() && s[pos] == u' ') ++pos;
+  while (pos < s.size() && IsNameSpace(s[pos])) ++pos;
   const std::size_t start = pos;
-  while (pos < s.size() && s[pos] != u' ') ++pos;
+  while (pos < s.size() && !IsNameSpace(s[pos])) ++pos;
   return s.substr(start, pos - start);
 }
 
@@ -54,15 +69,21 @@ NameParts SplitName(TextView name) {
     } else if (IsSuffix(p.given)) {
       // "Paul T. Costa, Jr.": the part before the comma is the name given first.
       p.suffix = p.given;
-      const std::size_t lastSpace = p.family.rfind(u' ');
+      const std::size_t lastSpace = p.family.find_last_of(u" \u00A0");
       p.given = lastSpace == TextView::npos ? TextView() : TrimView(p.family.substr(0, lastSpace));
       p.family = lastSpace == TextView::npos ? p.family : p.family.substr(lastSpace + 1);
     }
     return p;
   }
-  const std::size_t lastSpace = p.trimmed.rfind(u' ');
+  const std::size_t lastSpace = p.trimmed.find_last_of(u" \u00A0");
   if (lastSpace == TextView::npos) {
     p.family = p.trimmed;
+  } else if (const TextView last = p.trimmed.substr(lastSpace + 1);
+             IsDottedInitials(last) && !TrimView(p.trimmed.substr(0, lastSpace)).empty()) {
+    // "Liu R.", "van der Poel W.H.M.": the family name first and the initials after it, as
+    // Embase writes names.
+    p.family = TrimView(p.trimmed.substr(0, lastSpace));
+    p.given = last;
   } else {
     p.family = p.trimmed.substr(lastSpace + 1);
     p.given = p.trimmed.substr(0, lastSpace);

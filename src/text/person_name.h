@@ -9,9 +9,9 @@ namespace torvel {
 /// A name read family first. With a comma, the family name is before the first comma and the
 /// given names after it; a name ending in a comma is a family name only (corporate names keep
 /// theirs). Without a comma the last word is the family name, particles included
-/// ("Juan de la Cruz" is Cruz). A suffix (Jr., Sr., III ...) is never a given name: it is found
-/// in "Family, Suffix, Given", "Family, Given, Suffix" and "Given Family, Suffix". Views into
-/// the name given to SplitName.
+/// ("Juan de la Cruz" is Cruz), unless it is initials with full stops: "Liu R." is Liu. A
+/// suffix (Jr., Sr., III, 2nd ...) is never a given name: it is found in "Family, Suffix, Given",
+/// "Family, Given, Suffix" and "Given Family, Suffix". Views into the name given to SplitName.
 struct NameParts {
   TextView trimmed;
   TextView family;
@@ -23,7 +23,11 @@ struct NameParts {
 /// The parts of `name`, trimmed.
 NameParts SplitName(TextView name);
 
-/// The next word of `s` from `pos` (split at the space character only), or empty at the end.
+/// Whether `c` parts the words of a name: the space, and the no-break space that word
+/// processors put between initials.
+bool IsNameSpace(char16_t c);
+
+/// The next word of `s` from `pos` (split at IsNameSpace), or empty at the end.
 TextView NextWord(TextView s, std::size_t& pos);
 
 /// "Jane Q. Public" gives "Public, Jane Q."; a name with a comma comes back trimmed, unchanged.

@@ -51,20 +51,29 @@ TEST(EndNoteXmlReader, MapsElementsToRisTags) {
            Styled("date", "May 12") + "</pub-dates></dates>" + Styled("electronic-resource-num", "10.1000/x1") +
            Styled("isbn", "1234-5678") + Styled("abstract", "Short.") +
            "<urls><related-urls>" + Styled("url", "https://example.org/a?b=1&amp;c=2") + "</related-urls></urls>",
-       "TY=[JOUR] AU=[Smith, John A.] AU=[World Health Organization,] TI=[Soil & roots] JO=[Journal of Soil] VL=[12] "
-       "IS=[3] SP=[233] EP=[241] Y1=[2020/05/12] UR=[https://example.org/a?b=1&c=2] DO=[10.1000/x1] SN=[1234-5678] "
-       "AB=[Short.]\n"},
+       "TY=[JOUR] AU=[Smith, John A.] AU=[World Health Organization,] TI=[Soil & roots] T2=[Journal of Soil] VL=[12] "
+       "IS=[3] SP=[233] EP=[241] DO=[10.1000/x1] AB=[Short.] Y1=[2020/05/12] UR=[https://example.org/a?b=1&c=2] "
+       "SN=[1234-5678]\n"},
       {"the periodical's title when there is no secondary title",
        "<ref-type name=\"Journal Article\">17</ref-type><periodical>" + Styled("full-title", "J Soil") +
            "</periodical>",
-       "TY=[JOUR] JO=[J Soil]\n"},
+       "TY=[JOUR] T2=[J Soil]\n"},
+      {"the alternate journal is the journal's short name",
+       "<ref-type name=\"Journal Article\">17</ref-type><alt-periodical><full-title>x</full-title></alt-periodical>"
+       "<titles><alt-title>J. Soil</alt-title></titles>",
+       "TY=[JOUR] J2=[J. Soil]\n"},
       {"book", "<ref-type name=\"Book\">6</ref-type><titles><title>B</title></titles><publisher>Pub</publisher>"
                "<pub-location>Oslo</pub-location><edition>2</edition><num-vols>3</num-vols>",
        "TY=[BOOK] TI=[B] NV=[3] ET=[2] PB=[Pub] CY=[Oslo]\n"},
-      {"edited book: its authors are the editors",
+      {"edited book: its authors are the editors, its secondary authors the series' editors",
        "<ref-type name=\"Edited Book\">28</ref-type><contributors><authors><author>Ed, Ann</author></authors>"
-       "</contributors><titles><title>E</title></titles>",
-       "TY=[BOOK] A2=[Ed, Ann] TI=[E]\n"},
+       "<secondary-authors><author>Series, Sam</author></secondary-authors></contributors><titles><title>E</title>"
+       "</titles>",
+       "TY=[BOOK] A2=[Ed, Ann] A3=[Series, Sam] TI=[E]\n"},
+      {"book: the secondary authors are the series' editors",
+       "<ref-type name=\"Book\">6</ref-type><contributors><authors><author>Doe, Jane</author></authors>"
+       "<secondary-authors><author>Series, Sam</author></secondary-authors></contributors>",
+       "TY=[BOOK] AU=[Doe, Jane] A3=[Series, Sam]\n"},
       {"book section",
        "<ref-type name=\"Book Section\">5</ref-type><contributors><authors><author>Roe, Rita</author></authors>"
        "<secondary-authors><author>Ed, Ann</author></secondary-authors></contributors><titles><title>C</title>"
@@ -72,19 +81,23 @@ TEST(EndNoteXmlReader, MapsElementsToRisTags) {
        "TY=[CHAP] AU=[Roe, Rita] A2=[Ed, Ann] TI=[C] T2=[The Book] SP=[10] EP=[20]\n"},
       {"conference paper", "<ref-type name=\"Conference Paper\">47</ref-type><titles><title>P</title>"
                            "<secondary-title>Proc. X</secondary-title></titles><pub-location>Rome</pub-location>",
-       "TY=[CONF] TI=[P] C3=[Proc. X] CY=[Rome]\n"},
+       "TY=[CONF] TI=[P] T2=[Proc. X] CY=[Rome]\n"},
       {"thesis", "<ref-type name=\"Thesis\">32</ref-type><titles><title>T</title></titles><publisher>Uni</publisher>"
                  "<work-type>PhD thesis</work-type>",
        "TY=[THES] TI=[T] PB=[Uni] M3=[PhD thesis]\n"},
       {"report", "<ref-type name=\"Report\">27</ref-type><titles><title>R</title></titles><number>TR-7</number>",
        "TY=[RPRT] TI=[R] IS=[TR-7]\n"},
+      {"report: the ISBN field holds the report number",
+       "<ref-type name=\"Report\">27</ref-type><contributors><secondary-authors><author>Series, Sam</author>"
+       "</secondary-authors></contributors><isbn>NREL/TP-5400</isbn>",
+       "TY=[RPRT] A3=[Series, Sam] M1=[NREL/TP-5400]\n"},
       {"newspaper edition", "<ref-type name=\"Newspaper Article\">23</ref-type><titles><secondary-title>Daily"
                             "</secondary-title></titles><edition>late</edition>",
-       "TY=[NEWS] T2=[Daily] ED=[late]\n"},
+       "TY=[NEWS] T2=[Daily] ET=[late]\n"},
       {"web page", "<ref-type name=\"Web Page\">12</ref-type><titles><title>W</title></titles><urls><related-urls>"
                    "<url>https://example.org/w</url><url>https://example.org/x</url></related-urls></urls>"
                    "<access-date>2024-03-07</access-date>",
-       "TY=[ELEC] TI=[W] UR=[https://example.org/w] UR=[https://example.org/x] Y2=[2024/03/07]\n"},
+       "TY=[ELEC] TI=[W] Y2=[2024/03/07] UR=[https://example.org/w] UR=[https://example.org/x]\n"},
       {"runs of several styles are joined",
        "<titles><title><style face=\"normal\">The </style><style face=\"italic\">E. coli</style><style "
        "face=\"normal\"> </style><style face=\"bold\">genome</style></title></titles>",
@@ -95,8 +108,8 @@ TEST(EndNoteXmlReader, MapsElementsToRisTags) {
       {"a full publication date wins over the year",
        "<dates><year>1999</year><pub-dates><date>2000-01-31</date></pub-dates></dates>", "TY=[GEN] Y1=[2000/01/31]\n"},
       {"a year that is no year stays as written", "<dates><year>in press</year></dates>", "TY=[GEN] Y1=[in press]\n"},
-      {"work type only for theses", "<ref-type name=\"Report\">27</ref-type><work-type>Memo</work-type>",
-       "TY=[RPRT]\n"},
+      {"the work type is the kind of work", "<ref-type name=\"Report\">27</ref-type><work-type>Memo</work-type>",
+       "TY=[RPRT] M3=[Memo]\n"},
       {"the first of a field given twice", "<titles><title>A</title><title>B</title></titles>", "TY=[GEN] TI=[A]\n"},
   };
   for (const auto& row : rows) {
@@ -128,6 +141,11 @@ TEST(EndNoteXmlReader, MapsReferenceTypesByNameElseNumber) {
       {"<ref-type name=\"Magazine Article\">19</ref-type>", "MGZN"},
       {"<ref-type name=\"Government Document\">46</ref-type>", "GOVDOC"},
       {"<ref-type name=\"Electronic Book\">44</ref-type>", "EBOOK"},
+      {"<ref-type name=\"Electronic Book Section\">60</ref-type>", "ECHAP"},
+      {"<ref-type name=\"Dictionary\">52</ref-type>", "DICT"},
+      {"<ref-type>53</ref-type>", "ENCYC"},
+      {"<ref-type name=\"Blog\">56</ref-type>", "ELEC"},
+      {"<ref-type>45</ref-type>", "ELEC"},
       {"<ref-type name=\"Thesis\">17</ref-type>", "THES"},
       {"<ref-type name=\"Something New\">17</ref-type>", "JOUR"},
       {"<ref-type name=\"Map\">20</ref-type>", "GEN"},

@@ -18,6 +18,8 @@ TEST(HtmlMarkup, TagsAndEntitiesReadAsTheTextTheyMark) {
       {"bold, em, strong", u"<b>a</b><em>b</em><STRONG>c</STRONG>", u"abc"},
       {"sup and sub", u"H<sub>2</sub>O and m<sup>2</sup>", u"H2O and m2"},
       {"span with a style", u"<span style=\"font-variant:small-caps;\">Ieee</span>", u"Ieee"},
+      {"Zotero's small capitals and case guard", u"<sc>Ieee</sc> and <span class=\"nocase\">pH</span>",
+       u"Ieee and pH"},
       {"line breaks", u"one<br>two<br/>three<br />four", u"one two three four"},
       {"named entities", u"a &amp; b &lt;c&gt; &quot;d&quot;", u"a & b <c> \"d\""},
       {"numeric entities", u"&#233;t&#xE9; &#X1F600;", u"été \U0001F600"},
