@@ -29,7 +29,8 @@ one line per record, in the same order). Each reference is counted in every cate
   whole range in SP  a range written whole under SP with no EP, not printed as a range
   dash range      a page range printed with its en dash, em dash, minus or "--"
   raw markup      HTML tags or entities printed as they stand
-  empty record    a reference that shows nothing but punctuation
+  empty record    a reference that shows nothing but punctuation, from a record that holds
+                  something a reference shows
 
 The BibTeX categories read the .bib file itself, lightly, and find each entry's reference by its
 title.
@@ -149,11 +150,11 @@ SUFFIX_WORD = re.compile(r"^(Jr\.?|Sr\.?|Jnr\.?|Snr\.?|II|III|IV|2nd|3rd|4th)$",
 DOTTED = re.compile(r"^(?:[^\W\d_]\.){1,}[^\W\d_]\.?$")  # "T.W." or "T.W", not "J.-P."
 
 
-def ascii_fold(s):
+def ascii_fold(s, upper=True):
     """Letters without accents, upper-cased; everything but letters, digits and parentheses a blank."""
     s = unicodedata.normalize("NFKD", s)
     s = "".join(c for c in s if not unicodedata.combining(c))
-    s = "".join(c.upper() if c.isalnum() or c in "()" else " " for c in s)
+    s = "".join((c.upper() if upper else c) if c.isalnum() or c in "()" else " " for c in s)
     return " ".join(s.split())
 
 
@@ -170,14 +171,15 @@ def initials_expected(given):
 
 
 def printed_initials(line, family):
-    """The initials printed after the family name, or None when the family name is not found."""
-    folded = ascii_fold(line)
+    """The initials printed after the family name, or None when the family name is not found.
+    Names are printed in capitals: the line keeps its case, so a word of a title is no name."""
+    folded = ascii_fold(line, upper=False)
     fam = ascii_fold(family)
     if not fam:
         return None
     # The most initials any name of that family shows: a list may hold two Smiths.
     counts = [len(m.group(1).split()) if m.group(1) else 0
-              for m in re.finditer(r"(?:^|\s)" + re.escape(fam) + r"(?: [A-Z0-9]{1,4})?(?: \(([^()]*)\))?(?=\s|$|\()",
+              for m in re.finditer(r"(?:^|\s)" + re.escape(fam) + r"(?: [A-Za-z0-9]{1,4})?(?: \(([^()]*)\))?(?=\s|$|\()",
                                    folded)]
     return max(counts) if counts else None
 
@@ -281,7 +283,7 @@ def tex_plain(s):
     s = re.sub(r"\\url\s*\{([^}]*)\}", r"\1", s)
     s = re.sub(r"\\[^A-Za-z\s]", "", s)
     s = re.sub(r"\\(o|O|l|L|ss|ae|AE|oe|OE|aa|AA|i|j)(?![A-Za-z])\s*", r"\1", s)  # letters: \o, \ss
-    s = re.sub(r"\\[A-Za-z](?:\s+(?=[A-Za-z])|(?=\{))", "", s)  # one-letter accents: \c c, \k{e}
+    s = re.sub(r"\\[A-Za-z](?:\s+(?=[A-Za-z])|(?=[{}]))", "", s)  # one-letter accents: \c c, \k{e}, {\d}
     s = re.sub(r"\\[A-Za-z]+\*?", " ", s)
     return s.replace("{", "").replace("}", "").replace("~", " ")
 
@@ -296,7 +298,7 @@ def split_bib_names(field):
         elif c == "}":
             depth -= 1
         elif depth == 0 and c.isspace():
-            m = re.compile(r"\s+and\s+", re.S).match(field, i)
+            m = re.compile(r"\s+and\s+", re.S | re.I).match(field, i)
             if m:
                 names.append(field[start:i])
                 start = i = m.end()
@@ -393,7 +395,9 @@ def bib_name_checks(fields, rec, line):
             family = (von + " " + last).strip()
             printed = printed_initials(line, family)
             if printed is None:
-                if von and printed_initials(line, last) is not None:
+                # The family name without its von part, printed with initials: the von part
+                # became initials (a word of a title that matches the name shows none).
+                if von and expected > 0 and (printed_initials(line, last) or 0) > expected:
                     hits.add("particle as initial")
                 continue
             if printed < expected:
@@ -417,9 +421,12 @@ def bib_field_checks(kind, fields, line):
     for field in ("subtitle", "journalsubtitle", "booksubtitle"):
         if field in fields and not holds(fields[field]):
             hits.add("subtitle dropped")
+    # A web page has no publisher: its organization shows only as its author.
     org = fields.get("organization", "")
-    if org and (not fields.get("author") and not fields.get("editor") or
-                not any(fields.get(f) for f in ("publisher", "institution", "school"))) and not holds(org):
+    no_author = not fields.get("author") and not fields.get("editor")
+    no_publisher = not any(fields.get(f) for f in ("publisher", "institution", "school"))
+    web_page = kind in ("online", "misc", "electronic", "www", "webpage")
+    if org and (no_author or (no_publisher and not web_page)) and not holds(org):
         hits.add("organization dropped")
     urldate = fields.get("urldate", "")
     m = re.match(r"\s*(\d{4})", urldate)
@@ -482,7 +489,14 @@ def raw_markup(rec, line):
     return re.search(r"</?(sc|span|i|b|em|strong|sup|sub|u|br)\b[^>]*>|&(amp|lt|gt|quot|nbsp);", line, re.I) is not None
 
 
+# Tags that some formatter shows: a record without any of them has nothing to show.
+SHOWN_TAGS = {"TI", "T1", "AU", "A1", "A2", "ED", "AG", "JO", "JF", "T2", "JA", "J2", "J1", "BT", "C3", "PB",
+              "Y1", "PY", "DA", "UR", "L2", "LK", "SP", "VL"}
+
+
 def empty_record(rec, line):
+    if not any(first(rec, tag) for tag in SHOWN_TAGS):
+        return False  # nothing to show: no data was lost
     return re.fullmatch(r"\d+\.[\s.,;:]*(\(unpublished\)\.|Ph D Thesis\.|\(Retrieved on [^)]*\)\.)?[\s.]*", line) is not None
 
 

@@ -187,6 +187,10 @@ void BibMapper::Emit(TextView entryType, const BibFields& fields, const BibMacro
     writer_.AddWholeName(entry, u"AU", Converted(kOrganization));
   }
   if (HasText(kEditor)) AddNames(Raw(kEditor), u"A2", entry);
+  showsNothing_ = true;
+  entry.ForEachField([&](TextView key, TextView value) {
+    if (key != u"TY" && key != u"M3" && !TrimView(value).empty()) showsNothing_ = false;
+  });
 }
 
 std::vector<TextView> BibMapper::UndefinedMacros() const {

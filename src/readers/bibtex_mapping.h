@@ -32,6 +32,9 @@ class BibMapper {
   /// The @string names that the last entry's fields use without a definition (they are
   /// printed as written), but for the month names, which BibTeX defines itself.
   std::vector<TextView> UndefinedMacros() const;
+  /// Whether the last entry holds nothing that a reference shows (only fields of kinds that the
+  /// style has no place for, such as biblatex-apa's legal entries).
+  bool ShowsNothing() const { return showsNothing_; }
 
  private:
   void JoinSubtitle(int title, int subtitle);
@@ -57,6 +60,7 @@ class BibMapper {
   std::array<bool, kSlots> present_{};
   Text expanded_, text_, family_, given_;
   std::vector<TextView> undefined_;
+  bool showsNothing_ = false;
   detail::FieldWriter writer_;
 };
 

@@ -376,6 +376,9 @@ class BibReader {
           mapper_.Collect(fields_, macros_, &budget_);
         }
         mapper_.Emit(type, fields_, macros_, list_, &budget_);
+        if (mapper_.ShowsNothing() && !budget_.spent)  // past the bound, values are cut on purpose
+          warnings_.Add(e.start, "this entry holds no title, name, date or other field that a reference shows: "
+                                 "its reference is empty");
         for (const TextView name : mapper_.UndefinedMacros())
           warnings_.Add(e.start,
                         [&] { return "the string \"" + ToUtf8(name) + "\" is not defined: it is printed as written"; });

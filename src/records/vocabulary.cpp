@@ -118,6 +118,7 @@ PageParts SplitPageRange(TextView pages) {
     ++dash;
   if (dash == pages.size()) dash = std::find_if(pages.begin(), pages.end(), IsHyphen) - pages.begin();
   if (dash == pages.size()) return {pages, {}};
+  while (dash > 0 && IsDash(pages[dash - 1])) --dash;  // "225-–240"
   std::size_t last = dash;
   while (last < pages.size() && IsDash(pages[last])) ++last;
   return {TrimView(pages.substr(0, dash)), TrimView(pages.substr(last))};

@@ -175,6 +175,8 @@ TEST(BibTeXScanner, DamagedTextCostsOnlyItsEntryAndIsReportedWithItsLine) {
       {"an undefined string is printed as written", "@article{k, title = {T}, journal = apj # { Letters}}", "T",
        "1: the string \"apj\" is not defined: it is printed as written\n"},
       {"month names are BibTeX's own strings", "@article{k, title = {T}, month = jan}", "T", ""},
+      {"an entry of fields the style has no place for", "@constitution{k, source = {us}, article = {I}}", "",
+       "1: this entry holds no title, name, date or other field that a reference shows: its reference is empty\n"},
       {"balanced files read without a word", "@book{a, title = {A}, note = \"x{\"}\n@book{b, title={B}}\n}\n", "A",
        ""},
   };
