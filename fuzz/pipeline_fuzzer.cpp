@@ -72,8 +72,9 @@ void CheckPipeline(const EntryList& entries) {
   }
 
   // The entries' text as the document carries it (control characters but the tab, and line
-  // and paragraph separators, as spaces), lower-cased, one value a line: a backslash-letter
-  // sequence of the rendering must be in it.
+  // and paragraph separators, as spaces; the C1 controls that cp1252 assigns show as its
+  // characters, none a letter or a backslash, so a space serves for them here), lower-cased,
+  // one value a line: a backslash-letter sequence of the rendering must be in it.
   // A value with markup counts as written and as the text its markup marks.
   std::string held;
   Text shown;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "text/cp1252.h"
 #include "text/scan.h"
 #include "text/text.h"
 
@@ -17,15 +18,18 @@ class ReferenceSink {
 
   /// Text as it is to be shown; escaping it is the implementation's business. Control
   /// characters but the tab, and line and paragraph separators, show as spaces in every form:
-  /// a value's ESC would reach a terminal, its line break split a reference. Empty text
-  /// changes nothing.
+  /// a value's ESC would reach a terminal, its line break split a reference. The C1 controls
+  /// that code page 1252 assigns show as its characters (U+0091 as a left quote), as HTML
+  /// reads them: they are what a cp1252 quote or dash becomes when read as Latin-1 on its
+  /// way into a file. Empty text changes nothing.
   void Write(TextView text) {
     if (text.empty()) return;
     shown_ += text.size();
     const std::size_t control = FindControlOrSeparator(text, 0);
     if (control < text.size()) {
       spaced_.assign(text);
-      for (std::size_t i = control; i < spaced_.size(); i = FindControlOrSeparator(spaced_, i + 1)) spaced_[i] = u' ';
+      for (std::size_t i = control; i < spaced_.size(); i = FindControlOrSeparator(spaced_, i + 1))
+        spaced_[i] = Shown(spaced_[i]);
       text = spaced_;
     }
     last_ = text.back();
@@ -56,6 +60,13 @@ class ReferenceSink {
   virtual void WriteParagraphEnd() = 0;
 
  private:
+  static char16_t Shown(char16_t control) {
+    if (control >= 0x80 && control <= 0x9F) {
+      const char16_t c = Cp1252ToUnicode(static_cast<unsigned char>(control));
+      if (c != control) return c;
+    }
+    return u' ';
+  }
   std::size_t shown_ = 0;
   char16_t last_ = 0;
   Text spaced_;  // text with its control characters made spaces

@@ -156,7 +156,7 @@ Decoding XmlDecoding(std::string_view start, const std::string& chosen, std::str
   // The file says what it is: a chosen code page must agree.
   if (encoding.empty() ? chosenUtf8 : Folded(chosen) == Folded(encoding)) return {encoding};
   const std::string says = decl && !decl->name.empty() ? std::string(decl->name) : utf16.empty() ? "UTF-8" : utf16;
-  throw Error("\"" + std::string(name) + "\" declares the encoding \"" + says +
+  throw Error(detail::FileSubject(name) + " declares the encoding \"" + says +
               "\" and cannot be read from the code page \"" + chosen + "\".");
 }
 

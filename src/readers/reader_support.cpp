@@ -29,11 +29,13 @@ TextPosition PositionOf(std::string_view bytes, std::size_t offset) {
   return at;
 }
 
+std::string FileSubject(std::string_view name) {
+  return name == kStandardStream ? std::string("Standard input") : QuotedName(name);
+}
+
 void ThrowSyntaxError(std::string_view language, std::string_view name, std::string_view reason, TextPosition at) {
   const std::string where = std::to_string(at.line) + ", column " + std::to_string(at.column);
-  std::string message = name.empty()                ? std::string("The file")
-                        : name == kStandardStream ? std::string("Standard input")
-                                                  : QuotedName(name);
+  std::string message = name.empty() ? std::string("The file") : FileSubject(name);
   message += " is not valid " + std::string(language) + ": " + std::string(reason) + " (line " + where + ").";
   const std::string shown = name.empty() ? std::string() : MessageName(name);
   throw Error(message, shown + ":" + std::to_string(at.line) + ":" + std::to_string(at.column));

@@ -24,8 +24,12 @@ struct TextPosition {
 };
 TextPosition PositionOf(std::string_view bytes, std::size_t offset);
 
-/// Throws Error `<QuotedName(name)> is not valid <language>: <reason> (line L, column C).`,
-/// with the detail `<MessageName(name)>:L:C`; "-" is "Standard input" in the message.
+/// How a message that opens with the file named `name` calls it: QuotedName, or "Standard
+/// input" for "-".
+std::string FileSubject(std::string_view name);
+
+/// Throws Error `<FileSubject(name)> is not valid <language>: <reason> (line L, column C).`,
+/// with the detail `<MessageName(name)>:L:C`.
 [[noreturn]] void ThrowSyntaxError(std::string_view language, std::string_view name, std::string_view reason,
                                    TextPosition at);
 

@@ -288,7 +288,7 @@ int WriteFully(int fd, std::string_view bytes) {
 std::optional<std::string> Fetched(const std::function<ssize_t(char*, std::size_t)>& call) {
   for (;;) {
     const ssize_t size = call(nullptr, 0);
-    if (size < 0) return std::nullopt;
+    if (size <= 0) return size < 0 ? std::nullopt : std::optional(std::string());
     std::string bytes(static_cast<std::size_t>(size), '\0');
     const ssize_t got = call(bytes.data(), bytes.size());
     if (got < 0 && errno == ERANGE) continue;  // it grew in between

@@ -512,6 +512,9 @@ TEST_F(CliTest, MessagesQuoteNamesAndCallStandardInputSo) {
       {"JSON from standard input", {"--from", "csljson", "-"}, "[{\"title\": \"x\"",
        "torvel: Standard input is not valid JSON: the text ends inside a list or an object (line 1, column 15). "
        "standard input:1:15\n"},
+      {"an encoding standard input contradicts", {"--encoding", "latin1", "--from", "endnotexml", "-"},
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><xml><records></records></xml>",
+       "torvel: Standard input declares the encoding \"UTF-8\" and cannot be read from the code page \"latin1\".\n"},
       {"a warning about standard input", {"--to", "text", "-"}, std::string(kCutRecord),
        "torvel: standard input:1: warning: the file ends inside this record: it has no \"ER\" line\n"},
   };
@@ -532,9 +535,9 @@ TEST_F(CliTest, ControlCharactersInValuesShowAsSpaces) {
     const char* to;
     std::string shown;
   } rows[] = {
-      {"text", "1. . Red [31m alert  a b c\td e. . .\n"},
-      {"html", "<p>1. . Red [31m alert  a b c\td e. . .</p>"},
-      {"rtf", "1. . Red [31m alert  a b c\td e. . .\\par \r\n"},
+      {"text", "1. . Red [31m alert \xe2\x80\xa6" "a b c\td e. . .\n"},
+      {"html", "<p>1. . Red [31m alert \xe2\x80\xa6" "a b c\td e. . .</p>"},
+      {"rtf", "1. . Red [31m alert \x85" "a b c\td e. . .\\par \r\n"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.to);

@@ -136,13 +136,16 @@ TEST(ReferenceDocument, FormatterOutputRoundTrips) {
 // Control characters and separators in values show as spaces in the window's document as in
 // the list's RTF: each reference stays one line.
 TEST(ReferenceDocument, ControlCharactersShowAsSpacesInEveryDocument) {
+  // U+0085 and U+0091/U+0092 are cp1252's ellipsis and quotes read as Latin-1; U+0081 has no
+  // character there.
   const std::string ris =
-      "TY  - JOUR\nTI  - Red\x1b[31m alert\x07\xc2\x85" "a\xe2\x80\xa8" "b\xe2\x80\xa9" "c\td\nER  - \n";
+      "TY  - JOUR\nTI  - Red\x1b[31m alert\x07\xc2\x85" "a\xe2\x80\xa8" "b\xe2\x80\xa9" "c\td \xc2\x91q\xc2\x92\xc2\x81.\n"
+      "ER  - \n";
   EntryList entries;
   ASSERT_EQ(ReadRIS(ris, entries), 1);
   RichDocumentSink sink;
   FormatEntries(entries, EnglishToday(2025, 3, 7), sink);
-  EXPECT_EQ(RenderPlainText(sink.Document()), "1. . Red [31m alert  a b c\td. . .\n");
+  EXPECT_EQ(RenderPlainText(sink.Document()), "1. . Red [31m alert \u2026a b c\td \u2018q\u2019 . . .\n");
   const auto fromRtf = ReadRtf(test::DocumentBytes(entries, EnglishToday(2025, 3, 7)));
   ASSERT_TRUE(fromRtf);
   EXPECT_EQ(RenderPlainText(*fromRtf), RenderPlainText(sink.Document()));
