@@ -17,8 +17,8 @@ one line per record, in the same order). Each reference is counted in every cate
   name OTHERS     an author "others" printed as a name
   suffix initial  a name suffix (Jr, Sr, II, III, IV, 2nd, 3rd, 4th) printed as an initial
                   instead of after the family name
-  initials lost   a name printed with fewer initials than its given names hold ("T.W." is two),
-                  or with initials as its family name (MEDLINE's "Liu R." in a RIS file)
+  initials lost   a name printed with fewer initials than its given names hold ("T.W." and
+                  "RM" are two), or with initials as its family name ("Liu R." in a RIS file)
   names merged    fewer authors or editors read than a BibTeX field names ("and" at brace depth
                   0 with any blanks around it separates them)
   particle as initial  a BibTeX name's lower-case "von" part printed as initials
@@ -158,15 +158,17 @@ def ascii_fold(s, upper=True):
     return " ".join(s.split())
 
 
-def initials_expected(given):
-    """How many initials the given names stand for: one a word, one a letter of "T.W."."""
+def initials_expected(given, small_letters=True):
+    """How many initials the given names stand for: one a word, one a letter of "T.W." and of
+    capitals run together ("RM") in a name that is not all capitals."""
     n = 0
     words = re.sub(r"\([^()]*\)", " ", given.replace("~", " ")).split()  # "(Shadi)": another form
     for k, word in enumerate(words):
         word = word.lstrip(".")
         if SUFFIX_WORD.match(word) or (k > 0 and word.startswith("-")) or not any(c.isalnum() for c in word):
             continue  # "J. -M." is "J.-M."; a lone ";" is no name
-        n += sum(1 for c in word if c.isalpha()) if DOTTED.match(word) else 1
+        run_together = small_letters and re.fullmatch(r"[A-Z]{2,4}", word)
+        n += sum(1 for c in word if c.isalpha()) if DOTTED.match(word) or run_together else 1
     return n
 
 
@@ -197,6 +199,9 @@ def initials_lost_in_records(rec, line):
         # list of names that no reader can tell apart.
         if name.endswith(",") or name.lower() in ("others", "et al.", "et al") or name.count(",") > 2:
             continue
+        parts = name.split(",")
+        if len(parts) > 2 and all(re.fullmatch(r"\S+ [A-Z]{1,3}", p.strip()) for p in parts):
+            continue  # "Liechti ME, Dolder PC, Schmid Y": several names in one value
         if "," in name:
             family, given = name.split(",", 1)
             given = " ".join(p for p in given.split(",") if not SUFFIX_WORD.match(p.strip()))
@@ -208,7 +213,7 @@ def initials_lost_in_records(rec, line):
                 family, given = " ".join(words[:-1]), words[-1]  # MEDLINE's "Liu R."
             else:
                 family, given = words[-1], " ".join(words[:-1])
-        expected = initials_expected(given)
+        expected = initials_expected(given, re.search("[a-z]", name) is not None)
         printed = printed_initials(line, family)
         if printed is not None and printed < expected:
             return True
@@ -282,7 +287,8 @@ def tex_plain(s):
     """TeX text as plain letters: accents and commands dropped, their arguments kept."""
     s = re.sub(r"\\url\s*\{([^}]*)\}", r"\1", s)
     s = re.sub(r"\\[^A-Za-z\s]", "", s)
-    s = re.sub(r"\\(o|O|l|L|ss|ae|AE|oe|OE|aa|AA|i|j)(?![A-Za-z])\s*", r"\1", s)  # letters: \o, \ss
+    s = re.sub(r"\\(aa|AA)(?![A-Za-z])\s*", lambda m: m.group(1)[0], s)  # \aa is one letter
+    s = re.sub(r"\\(o|O|l|L|ss|ae|AE|oe|OE|i|j)(?![A-Za-z])\s*", r"\1", s)  # letters: \o, \ss
     s = re.sub(r"\\[A-Za-z](?:\s+(?=[A-Za-z])|(?=[{}]))", "", s)  # one-letter accents: \c c, \k{e}, {\d}
     s = re.sub(r"\\[A-Za-z]+\*?", " ", s)
     return s.replace("{", "").replace("}", "").replace("~", " ")
@@ -391,7 +397,7 @@ def bib_name_checks(fields, rec, line):
             if parts is None:
                 continue
             von, last, first = (tex_plain(p).strip() for p in parts)
-            expected = initials_expected(first)
+            expected = initials_expected(first, re.search("[a-z]", name) is not None)
             family = (von + " " + last).strip()
             printed = printed_initials(line, family)
             if printed is None:
