@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "text/ascii.h"
 #include "text/unicode.h"
 
 namespace torvel {
@@ -10,7 +11,6 @@ namespace torvel {
 namespace {
 
 bool IsBlankChar(char16_t c) { return IsTrimmable(c); }
-bool IsAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 
 // TeX's commands that are letters themselves: their case is their own.
 bool IsLetterCommand(TextView name) {

@@ -107,12 +107,6 @@ void AppendValue(std::string_view utf8, Text& out) {
 
 }  // namespace
 
-std::string_view FieldWriter::TrimBytes(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32) s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32) s.remove_suffix(1);
-  return s;
-}
-
 void FieldWriter::Add(TRisEntry& entry, TextView tag, TextView value) {
   value = TrimView(value);
   if (!value.empty()) entry.AddField(tag, value);

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "records/entry.h"
+#include "text/ascii.h"
 
 namespace torvel::detail {
 
@@ -78,15 +79,15 @@ class FieldWriter {
       for (const Field f : row.fields) {
         if (f == Field::kNoField) break;
         const auto value = valueOf(f);
-        if (TrimBytes(value).empty()) continue;
+        if (Blank(value)) continue;
         Write(entry, row.tag, row.how, value);
         break;
       }
   }
 
  private:
-  static std::string_view TrimBytes(std::string_view s);
-  static TextView TrimBytes(TextView s) { return TrimView(s); }
+  static bool Blank(std::string_view s) { return IsBlank(s); }
+  static bool Blank(TextView s) { return TrimView(s).empty(); }
   Text text_, family_, given_, name_;
 };
 
