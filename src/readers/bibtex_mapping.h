@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "readers/bibtex_macros.h"
+#include "readers/bibtex_names.h"
 #include "readers/field_writer.h"
 #include "readers/bibtex_scanner.h"
 
@@ -42,7 +43,7 @@ class BibMapper {
   void AddAddress(const BibFields& fields, const BibMacros& macros, ExpansionBudget* budget, bool webPage,
                   TRisEntry& entry);
   bool Has(int slot) const { return present_[static_cast<std::size_t>(slot)]; }
-  bool HasText(int slot) const;
+  bool HasText(int slot) const { return Has(slot) && !TrimView(Raw(slot)).empty(); }
   TextView Raw(int slot) const { return slots_[static_cast<std::size_t>(slot)].In(expanded_); }
   /// The slot's text with its TeX notation read, trimmed; empty when the entry lacks it.
   TextView Converted(int slot);
@@ -61,6 +62,7 @@ class BibMapper {
   Text expanded_, text_, family_, given_;
   std::vector<TextView> undefined_;
   bool showsNothing_ = false;
+  BibNameReader names_;
   detail::FieldWriter writer_;
 };
 

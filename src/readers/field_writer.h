@@ -51,10 +51,17 @@ struct MappingRow {
 /// are reused from one value to the next.
 class FieldWriter {
  public:
-  void Add(TRisEntry& entry, TextView tag, TextView value);
+  void Add(TRisEntry& entry, TextView tag, TextView value) {
+    value = TrimView(value);
+    if (!value.empty()) entry.AddField(tag, value);
+  }
   void Add(TRisEntry& entry, TextView tag, std::string_view utf8);
   /// `value` under `tag`, or split (Pages) or read as a date (Date) as `how` says.
-  void Write(TRisEntry& entry, TextView tag, Transform how, TextView value);
+  void Write(TRisEntry& entry, TextView tag, Transform how, TextView value) {
+    if (how == Transform::Text) return Add(entry, tag, value);
+    if (how == Transform::Pages) return AddPages(entry, value);
+    WriteDate(entry, tag, value);
+  }
   void Write(TRisEntry& entry, TextView tag, Transform how, std::string_view utf8);
   /// Adds `family, given` (and `, suffix`); a name without a given part is added whole.
   void AddName(TRisEntry& entry, TextView tag, TextView family, TextView given, TextView suffix = {});
@@ -86,6 +93,7 @@ class FieldWriter {
   }
 
  private:
+  void WriteDate(TRisEntry& entry, TextView tag, TextView value);
   static bool Blank(std::string_view s) { return IsBlank(s); }
   static bool Blank(TextView s) { return TrimView(s).empty(); }
   Text text_, family_, given_, name_;
