@@ -122,15 +122,6 @@ const TypeRow* KindOf(TextView entryType, TextView subtype) {
   return nullptr;
 }
 
-// BibTeX's own month macros, "jan" to "dec" in any letter case.
-bool IsMonthMacro(TextView name) {
-  if (name.size() != 3) return false;
-  const char16_t lower[3] = {LowerAscii(name[0]), LowerAscii(name[1]), LowerAscii(name[2])};
-  for (const auto key : kMonthKeys)
-    if (TextView(lower, 3) == key) return true;
-  return false;
-}
-
 }  // namespace
 
 namespace {
@@ -210,19 +201,6 @@ void BibMapper::Emit(TextView entryType, const BibFields& fields, const BibMacro
     }
 }
 
-std::vector<TextView> BibMapper::UndefinedMacros() const {
-  std::vector<TextView> names;
-  for (const TextView name : undefined_)
-    if (!IsMonthMacro(name)) names.push_back(name);
-  return names;
-}
-
-TextView BibMapper::Converted(int slot) {
-  text_.clear();
-  if (Has(slot)) AppendTexAsUnicode(Raw(slot), text_);
-  return TrimView(text_);
-}
-
 // UR from the url field, else from the address that howpublished holds (as @misc entries write
 // it), else for a web page from its archive entry or DOI.
 void BibMapper::AddAddress(const BibFields& fields, const BibMacros& macros, ExpansionBudget* budget, bool webPage,
@@ -259,7 +237,9 @@ bool BibMapper::Collect(const BibFields& fields, const BibMacros& macros, Expans
     const auto offset = static_cast<std::uint32_t>(expanded_.size());
     // A value that is not of BibTeX's forms ({...}, "...", number, macro, joined by #) is
     // taken as cleaned by the scanner.
-    if (!ExpandBibValue(fields.RawAt(i), macros, expanded_, budget, &undefined_)) expanded_.append(fields.ValueAt(i));
+    // A month is a macro BibTeX defines itself ("mar"), or a text the reference does not show.
+    if (!ExpandBibValue(fields.RawAt(i), macros, expanded_, budget, k == kMonth ? nullptr : &undefined_))
+      expanded_.append(fields.ValueAt(i));
     slot = {nullptr, offset, static_cast<std::uint32_t>(expanded_.size() - offset)};
   }
   JoinSubtitle(kTitle, kSubtitle);
