@@ -30,6 +30,14 @@ function torvelOpenCodePage(name) {
   return null;
 }
 
+// The bytes of the module as the page and the Node module carry it, in base64.
+function torvelBytesOfBase64(base64) {
+  const text = atob(base64);
+  const bytes = new Uint8Array(text.length);
+  for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+  return bytes;
+}
+
 // Where the bytes that do not decode begin: the shortest start of `bytes` that fails.
 function torvelFirstBadByte(label, bytes) {
   let good = 0, bad = bytes.length;

@@ -23,12 +23,18 @@ export function format(bytes, {name = '', from = '', to = 'rtf', today, encoding
   if (from && !torvelKinds.includes(from)) throw new RangeError('from is one of ' + torvelKinds.join(', '));
   const day = torvelToday(today);
   if (!torvelModuleCore) {
-    const wasm = Uint8Array.from(atob(torvelWasm), (c) => c.charCodeAt(0));
+    const wasm = torvelBytesOfBase64(torvelWasm);
     torvelModuleCore = torvelInstantiate((imports) => new WebAssembly.Instance(new WebAssembly.Module(wasm), imports));
   }
-  const read = torvelModuleCore.read(bytes, {name, kind: from, encoding});
-  if (read.error) return {output: null, warnings: [], error: read.error + (read.error.endsWith('.') ? ' ' : '. ') + read.detail};
-  if (read.count === 0) return {output: null, warnings: read.warnings, error: read.noRecords};
-  const output = torvelModuleCore.write(to, day);
-  return {output: to === 'rtf' ? output : new TextDecoder().decode(output), warnings: read.warnings, error: null};
+  try {
+    const read = torvelModuleCore.read(bytes, {name, kind: from, encoding});
+    if (read.error) return {output: null, warnings: [], error: read.error + (read.error.endsWith('.') ? ' ' : '. ') + read.detail};
+    if (read.count === 0) return {output: null, warnings: read.warnings, error: read.noRecords};
+    const output = torvelModuleCore.write(to, day);
+    return {output: to === 'rtf' ? output : new TextDecoder().decode(output), warnings: read.warnings, error: null};
+  } catch (e) {
+    // A core that stopped part way is not used again.
+    torvelModuleCore = null;
+    throw e;
+  }
 }

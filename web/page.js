@@ -4,14 +4,20 @@ function torvelStart() {
   const $ = (id) => document.getElementById(id);
   const list = $('list'), fileInput = $('file'), progress = $('progress');
   const months = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
-  const wasm = Uint8Array.from(atob($('torvel-wasm').textContent.trim()), (c) => c.charCodeAt(0));
-  const worker = new Worker(URL.createObjectURL(new Blob([torvelWorkerSource], {type: 'text/javascript'})));
-  worker.postMessage({type: 'init', wasm});
-  // The main thread's own core renders the list as shown (edits included) for Copy All and Save.
-  let core = null;
-  const coreReady = WebAssembly.compile(wasm)
-    .then((module) => torvelInstantiate((imports) => WebAssembly.instantiate(module, imports)))
-    .then((made) => { core = made; });
+  // The core starts once the page has been painted (or at the first command before that).
+  let worker = null, core = null, coreReady = null;
+  function startCore() {
+    if (worker) return;
+    const wasm = torvelBytesOfBase64($('torvel-wasm').textContent.trim());
+    worker = new Worker(URL.createObjectURL(new Blob([torvelWorkerSource], {type: 'text/javascript'})));
+    worker.onmessage = answer;
+    worker.postMessage({type: 'init', wasm});
+    // The main thread's own core renders the list as shown (edits included) for Copy All and Save.
+    coreReady = WebAssembly.compile(wasm)
+      .then((module) => torvelInstantiate((imports) => WebAssembly.instantiate(module, imports)))
+      .then((made) => { core = made; });
+  }
+  requestAnimationFrame(() => setTimeout(startCore, 0));
 
   const now = new Date();
   const todayOf = (d) => ({year: d.getFullYear(), month: d.getMonth() + 1, day: d.getDate()});
@@ -22,7 +28,7 @@ function torvelStart() {
   let openKind = '';  // the kind of the open command that showed the file picker
   let nextId = 1;
   const pending = new Map();
-  worker.onmessage = (event) => {
+  function answer(event) {
     const m = event.data;
     const waiter = pending.get(m.id);
     if (!waiter) return;
@@ -33,8 +39,9 @@ function torvelStart() {
     pending.delete(m.id);
     if (m.type === 'failed') waiter.reject(new Error(m.message));
     else waiter.resolve(m);
-  };
+  }
   const ask = (message, transfer = []) => new Promise((resolve, reject) => {
+    startCore();
     message.id = nextId++;
     pending.set(message.id, {resolve, reject});
     worker.postMessage(message, transfer);
@@ -45,6 +52,10 @@ function torvelStart() {
     channel.port1.onmessage = () => resolve();
     channel.port2.postMessage(null);
   });
+
+  // Each command counts its end here, so that scripts driving the page know when it is done.
+  let commandsDone = 0;
+  const commandDone = () => { document.body.dataset.done = String(++commandsDone); };
 
   function say(text) {
     $('message').textContent = text;
@@ -67,6 +78,7 @@ function torvelStart() {
 
   let generation = 0;
   async function open(file, kind) {
+    if (edited && !confirm('The reference list has unsaved edits. Discard them and open ' + file.name + '?')) return;
     const mine = ++generation;
     clearError();
     progress.hidden = false;
@@ -109,7 +121,10 @@ function torvelStart() {
     } catch (e) {
       if (mine === generation) showError(String(e.message || e));
     } finally {
-      if (mine === generation) progress.hidden = true;
+      if (mine === generation) {
+        progress.hidden = true;
+        commandDone();
+      }
     }
   }
 
@@ -122,7 +137,8 @@ function torvelStart() {
       runs = [];
       paragraphs.push(runs);
     };
-    const isBlock = (n) => /^(P|DIV|LI|H[1-6]|BLOCKQUOTE|PRE)$/.test(n.nodeName);
+    // The pieces the list was shown in hold paragraphs and are none.
+    const isBlock = (n) => /^(P|DIV|LI|H[1-6]|BLOCKQUOTE|PRE)$/.test(n.nodeName) && !n.classList.contains('chunk');
     const styled = (n, tags, test) => {
       for (let e = n.parentElement; e && e !== list; e = e.parentElement) {
         if (tags.includes(e.nodeName) || test(e.style)) return true;
@@ -145,6 +161,8 @@ function torvelStart() {
         }
         continue;
       }
+      // Blanks between blocks are the markup's layout, not text.
+      if ((n.parentNode === list || n.parentNode.classList.contains('chunk')) && !n.data.trim()) continue;
       if (!runs || (lastBlock && !lastBlock.contains(n))) newParagraph();
       runs.push({
         text: n.data,
@@ -180,7 +198,12 @@ function torvelStart() {
   $('copy-all').onclick = async () => {
     clearError();
     try {
-      if (!core) await coreReady;
+      // Copied within the click itself, as browsers let a page write to the clipboard only then;
+      // the core is ready long before anyone can click, save in the first moments.
+      if (!core) {
+        startCore();
+        await coreReady;
+      }
       const paragraphs = shownParagraphs();
       const html = new TextDecoder().decode(core.writeRuns(paragraphs, 'html'));
       const text = new TextDecoder().decode(core.writeRuns(paragraphs, 'text'));
@@ -205,6 +228,8 @@ function torvelStart() {
       say('Formatted references copied to clipboard.');
     } catch (e) {
       showError(String(e.message || e));
+    } finally {
+      commandDone();
     }
   };
 
@@ -216,7 +241,10 @@ function torvelStart() {
         // The document as the command writes it for the same file and day.
         bytes = (await ask({type: 'rtf', today: shown.today})).bytes;
       } else {
-        if (!core) await coreReady;
+        if (!core) {
+          startCore();
+          await coreReady;
+        }
         bytes = core.writeRuns(shownParagraphs(), 'rtf');
       }
       download(bytes, (shown ? shown.name.replace(/\.[^.]*$/, '') : 'references') + '.rtf');
@@ -224,6 +252,8 @@ function torvelStart() {
       say('Saved.');
     } catch (e) {
       showError(String(e.message || e));
+    } finally {
+      commandDone();
     }
   };
 

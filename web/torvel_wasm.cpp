@@ -2,6 +2,7 @@
 // The core as the page and the Node module call it: plain C functions over the module's
 // memory, one result at a time (torvel_result), code pages read by the host's TextDecoder.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
@@ -63,6 +64,10 @@ void AppendJsonString(std::string& out, std::string_view s) {
   out += '"';
 }
 
+// The page's memory ends at 4 GiB and its sizes count in 32 bits: a file past this, whose text
+// and the bounds the readers set (8 times its size) would not fit, is refused as too long.
+constexpr std::size_t kMaxPageFileBytes = std::size_t{256} << 20;
+
 constexpr std::string_view kKindNames[] = {"ris", "bibtex", "csljson", "medline", "endnotexml"};
 
 // What the window adds under a failed read: which file and where, and that a file read as
@@ -91,8 +96,6 @@ void Install() {
   (void)installed;
 }
 
-Today TodayOf(int year, int month, int day) { return EnglishToday(year, month, day); }
-
 // The page's edited list: for each paragraph its number of runs, then for each run its format
 // (1 bold, 2 italic), its length in code units and its text.
 RichDocument DocumentOfRuns(std::u16string_view units) {
@@ -102,10 +105,13 @@ RichDocument DocumentOfRuns(std::u16string_view units) {
   while (i < units.size()) {
     for (std::size_t runs = next(); runs > 0; --runs) {
       const std::size_t format = next();
-      const std::size_t length = next() | next() << 16;
+      const std::size_t low = next();
+      const std::size_t high = next();
+      // A length past the end is cut there, so the reading always ends.
+      const std::size_t length = std::min(low | high << 16, units.size() - i);
       sink.SetBold((format & 1) != 0);
       sink.SetItalic((format & 2) != 0);
-      sink.Write(units.substr(std::min(i, units.size()), length));
+      sink.Write(units.substr(i, length));
       i += length;
     }
     sink.SetBold(false);
@@ -146,6 +152,7 @@ __attribute__((export_name("torvel_read"))) int torvel_read(const char* bytes, s
   options.encoding.assign(encoding, encodingSize);
   result = "{";
   try {
+    if (size > kMaxPageFileBytes) throw Error("The specified file is too long.");
     auto list = std::make_unique<EntryList>();
     const ReadResult read = ReadBibliography(std::string_view(bytes, size), file, *list, options);
     if (read.count > 0) entries = std::move(list);
@@ -183,7 +190,7 @@ __attribute__((export_name("torvel_write"))) int torvel_write(int form, int year
       WriteRecordsJson(*entries, out);
     } else {
       const ListFormat format = form == 1 ? ListFormat::PlainText : form == 2 ? ListFormat::Html : ListFormat::Rtf;
-      WriteReferenceList(*entries, TodayOf(year, month, day), format, out);
+      WriteReferenceList(*entries, EnglishToday(year, month, day), format, out);
     }
     return 0;
   } catch (const std::exception& e) {

@@ -76,7 +76,10 @@ InputKind KindByName(std::string_view name, const ReadOptions& options) {
 }
 
 InputKind DecideKind(std::string_view name, std::string_view start, const ReadOptions& options) {
-  if (options.kind && options.contentOverridesKind) return ClearKindOf(start).value_or(*options.kind);
+  if (options.kind && options.contentOverridesKind) {
+    if (ContentStart(start).starts_with("TY  -")) return InputKind::Ris;
+    return KindByContent(start, *options.kind);
+  }
   if (options.kind) return *options.kind;
   if (const auto byName = KindByExtension(name)) return *byName;
   return KindByContent(start, options.fallback);
@@ -174,7 +177,7 @@ struct FileBytes {
 };
 
 // The rest of `file` after its first block `first`.
-FileBytes ReadAllBytes(InputFile& file, std::string_view first) {
+FileBytes ReadAllBytes(InputFile& file, std::string_view first, const ReadOptions& options) {
   FileBytes bytes;
   bytes.Grow(std::max<std::size_t>(first.size(), file.Size() ? static_cast<std::size_t>(*file.Size()) : 0) +
              kCslJsonPadding);
@@ -190,11 +193,13 @@ FileBytes ReadAllBytes(InputFile& file, std::string_view first) {
       bytes.Grow(2 * bytes.capacity + n);
       std::memcpy(bytes.data.get() + bytes.size, more, n);
       bytes.size += n;
+      if (options.blockRead) options.blockRead(bytes.size);
       continue;
     }
     const std::size_t n = file.Read(bytes.data.get() + bytes.size, room);
     if (n == 0) break;
     bytes.size += n;
+    if (options.blockRead) options.blockRead(bytes.size);
   }
   return bytes;
 }
@@ -212,7 +217,7 @@ ReadResult LoadBibliography(const std::string& path, EntryList& list, const Read
     kind = DecideKind(path, start, options);
     const Decoding decoding = DecodingFor(kind, options.encoding, start, path);
     if (ReadAsBytes(kind) || decoding.yieldsToUtf8) {
-      const FileBytes bytes = ReadAllBytes(file, start);
+      const FileBytes bytes = ReadAllBytes(file, start, options);
       std::string().swap(block);
       return ReadWhole(kind, std::string_view(bytes.data.get(), bytes.size), true, path, list, options);
     }
@@ -221,8 +226,9 @@ ReadResult LoadBibliography(const std::string& path, EntryList& list, const Read
     text.reserve(TextCapacity(kind, file.Size() ? static_cast<std::size_t>(*file.Size()) : got));
     AdviseHugePages(text.data(), text.capacity() * sizeof(char16_t));
     TextDecoder decoder(text, decoding.encoding);
-    while (got > 0) {
+    for (std::uint64_t read = got; got > 0; read += got) {
       if (!decoder.Feed(std::string_view(block.data(), got))) throw DecodeError(decoder.ErrorOffset());
+      if (options.blockRead) options.blockRead(read);
       got = file.Read(block.data(), block.size());
     }
     if (!decoder.Finish()) throw DecodeError(decoder.ErrorOffset());

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,14 +25,18 @@ struct ReadOptions {
   /// "<xml>" with "<records>" EndNote XML), then `fallback`.
   std::optional<InputKind> kind;
   InputKind fallback = InputKind::Ris;
-  /// With `kind` set, content that is clearly CSL-JSON, MEDLINE or EndNote XML is read as
-  /// that all the same: `kind` is then what an open dialog offers, not a rule.
+  /// With `kind` set, content that is clearly of another kind (CSL-JSON, MEDLINE, EndNote
+  /// XML, "@" entries of BibTeX, a first "TY  -" line of RIS) is read as that all the same:
+  /// `kind` is then what an open dialog offers, not a rule.
   bool contentOverridesKind = false;
   /// Read from this code page (ICU's names); when empty, UTF-8 or the code page that the file
   /// itself declares (a BibTeX header, an XML declaration).
   std::string encoding = {};
   /// False: warnings are neither looked for nor kept (torvel --quiet).
   bool keepWarnings = true;
+  /// LoadBibliography calls this after each block it reads, with the bytes read so far; an
+  /// exception it throws stops the read and leaves LoadBibliography as it is.
+  std::function<void(std::uint64_t bytesRead)> blockRead = {};
 };
 
 /// Something a reader met that the user should know: the entries were read, but not all

@@ -346,7 +346,7 @@ bool CarryAttributes(int fd, const std::string& path, const struct stat& existin
 std::optional<std::string> ContentOf(const std::string& path) {
   try {
     InputFile file(path);
-    std::string bytes(file.Size().value_or(0), '\0');
+    std::string bytes(static_cast<std::size_t>(file.Size().value_or(0)), '\0');
     std::size_t used = 0;
     for (;;) {
       if (used == bytes.size()) bytes.resize(bytes.size() + 65536);

@@ -34,7 +34,7 @@ const Text* FontName(const RichDocument& doc, int number) {
   return nullptr;
 }
 
-QTextCharFormat CharFormat(const RichDocument& doc, const RunFormat& rf) {
+QTextCharFormat CharFormat(const RichDocument& doc, const RunFormat& rf, int defaultHalfPoints) {
   QTextCharFormat f;
   f.setFontWeight(rf.bold ? QFont::Bold : QFont::Normal);
   f.setFontItalic(rf.italic);
@@ -42,7 +42,7 @@ QTextCharFormat CharFormat(const RichDocument& doc, const RunFormat& rf) {
   const Text* name = FontName(doc, rf.font);
   if (name == nullptr) name = FontName(doc, doc.defaultFont);
   if (name != nullptr && !name->empty()) f.setFontFamilies(QStringList{ToQString(*name)});
-  if (rf.halfPoints > 0) f.setFontPointSize(rf.halfPoints / 2.0);
+  if (rf.halfPoints > 0 && rf.halfPoints != defaultHalfPoints) f.setFontPointSize(rf.halfPoints / 2.0);
   return f;
 }
 
@@ -94,8 +94,8 @@ QString Family(const QFont& font) {
 
 }  // namespace
 
-TextDocumentWriter::TextDocumentWriter(QTextDocument& target, const RichDocument& fonts)
-    : cursor_(&target), fonts_(fonts) {
+TextDocumentWriter::TextDocumentWriter(QTextDocument& target, const RichDocument& fonts, Sizes sizes)
+    : cursor_(&target), fonts_(fonts), sizes_(sizes) {
   // Switching undo off drops the history: undo must not bring back the previous file, nor
   // take the list away.
   target.setUndoRedoEnabled(false);
@@ -117,7 +117,7 @@ std::size_t TextDocumentWriter::FormatIndex(const RunFormat& format, bool cjk) {
   for (std::size_t i = 0; i < formats_.size(); ++i) {
     if (formats_[i].first == std::pair(format, cjk)) return i;
   }
-  QTextCharFormat f = CharFormat(fonts_, format);
+  QTextCharFormat f = CharFormat(fonts_, format, defaultHalfPoints_);
   if (cjk) f = WithCjkFamilies(f);
   formats_.emplace_back(std::pair(format, cjk), f);
   return formats_.size() - 1;
@@ -148,7 +148,9 @@ void TextDocumentWriter::AddParagraph(std::span<const Run> runs) {
   if (first_) {
     // The text goes in with the format of the first reference's start, which the most text
     // has; every block takes it for text typed into it.
-    base_ = FormatIndex(runs.empty() ? RunFormat{} : runs.front().format, false);
+    const RunFormat first = runs.empty() ? RunFormat{} : runs.front().format;
+    if (sizes_ == Sizes::LeaveListSizeToDefault) defaultHalfPoints_ = first.halfPoints;
+    base_ = FormatIndex(first, false);
     cursor_.setBlockCharFormat(formats_[base_].second);
     first_ = false;
   } else {
@@ -201,10 +203,11 @@ void FillTextDocument(const RichDocument& doc, QTextDocument& target) {
   writer.Finish();
 }
 
-RichDocument ToRichDocument(const QTextDocument& source) {
+RichDocument ToRichDocument(const QTextDocument& source) { return ToRichDocument(source, source.defaultFont()); }
+
+RichDocument ToRichDocument(const QTextDocument& source, const QFont& base) {
   RichDocument out;
   if (source.isEmpty()) return out;
-  const QFont base = source.defaultFont();
   auto fontNumber = [&out](const QString& family) {
     const Text name = FromQString(family);
     for (const FontEntry& f : out.fonts) {

@@ -28,7 +28,11 @@ Text FromQString(const QString& s);
 /// history; text is inserted many paragraphs at a time, so only Finish shows the last ones.
 class TextDocumentWriter {
  public:
-  TextDocumentWriter(QTextDocument& target, const RichDocument& fonts);
+  /// Whether every run gets its size, or the size of the first run is left to the
+  /// document's default font (which a view can then scale at once).
+  enum class Sizes { Explicit, LeaveListSizeToDefault };
+
+  TextDocumentWriter(QTextDocument& target, const RichDocument& fonts, Sizes sizes = Sizes::Explicit);
   ~TextDocumentWriter();
   TextDocumentWriter(const TextDocumentWriter&) = delete;
   TextDocumentWriter& operator=(const TextDocumentWriter&) = delete;
@@ -49,6 +53,8 @@ class TextDocumentWriter {
 
   QTextCursor cursor_;
   const RichDocument& fonts_;
+  Sizes sizes_;
+  int defaultHalfPoints_ = 0;  ///< runs of this size take the document's default
   bool open_ = true;
   bool first_ = true;
   std::size_t base_ = 0;  ///< the format most text has: inserted with the text, no span
@@ -62,8 +68,11 @@ class TextDocumentWriter {
 void FillTextDocument(const RichDocument& doc, QTextDocument& target);
 
 /// The content of `source` as a RichDocument: one paragraph per block, fonts numbered in
-/// order of first use; text without an explicit size takes the document's default font
-/// size. An empty document has no paragraphs.
+/// order of first use; text without an explicit font or size takes those of `base`. An
+/// empty document has no paragraphs.
+RichDocument ToRichDocument(const QTextDocument& source, const QFont& base);
+
+/// The same with the document's default font as the base.
 RichDocument ToRichDocument(const QTextDocument& source);
 
 }  // namespace torvel::ui

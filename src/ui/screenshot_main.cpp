@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QPixmap>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -32,6 +33,11 @@ class AnsweredDialogs : public torvel::ui::UserDialogs {
     shown_ = true;
     return QMessageBox::Cancel;
   }
+  QString ChooseEncoding(QWidget* parent, const torvel::ui::Message& message, const QStringList&) override {
+    ShowMessage(parent, message);
+    return {};
+  }
+  bool ChoosePrinter(QPrintDialog&) override { return false; }
   bool shown() const { return shown_; }
 
  private:
@@ -76,7 +82,11 @@ int main(int argc, char** argv) {
     const bool bibtex = input.endsWith(QStringLiteral(".bib"), Qt::CaseInsensitive);
     (bibtex ? frmMain.btnOpenBib : frmMain.btnOpenRIS)->click();
   }
-  ProcessEventsFor(500);
+  // The file is read off the window's thread: wait for its list, then for it to be painted.
+  ProcessEventsFor(300);
+  QDeadlineTimer loaded(30000);
+  while (!loaded.hasExpired() && frmMain.Loading()) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  ProcessEventsFor(300);
   if (dialogs.shown() || frmMain.Entries().Count() == 0) return 1;
 
   // From the root window, so a window manager's frame and caption are in the picture too.

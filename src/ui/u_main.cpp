@@ -15,18 +15,28 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
 #include <exception>
+#include <utility>
 
 #include "richtext/rtf_writer.h"
 #include "text/error.h"
+#include "ui/list_mime_data.h"
 #include "ui/rich_out_edit.h"
 #include "ui/rich_text_bridge.h"
 #include "ui/save_file.h"
@@ -37,10 +47,17 @@ namespace torvel::ui {
 
 namespace {
 
-// Filters: each kind first, then all files.
-const QString kRisFilter = QStringLiteral("RIS files (*.ris);;All files (*)");
-const QString kBibFilter = QStringLiteral("BibTeX files (*.bib);;All files (*)");
+// Filters: each kind first, then all files, then the kinds read besides RIS and BibTeX.
+const QString kOtherFilesFilter = QStringLiteral("Other bibliography files (*.json *.nbib *.medline *.txt *.xml)");
+const QStringList kRisFilters = {QStringLiteral("RIS files (*.ris)"), QStringLiteral("All files (*)"),
+                                 kOtherFilesFilter};
+const QStringList kBibFilters = {QStringLiteral("BibTeX files (*.bib)"), QStringLiteral("All files (*)"),
+                                 kOtherFilesFilter};
 const QString kRtfFilter = QStringLiteral("Rich Text Format (*.rtf);;All files (*)");
+const QString kPdfFilter = QStringLiteral("PDF files (*.pdf);;All files (*)");
+
+// How often the status line tells how far a read has got.
+constexpr int kProgressMilliseconds = 100;
 
 const QString kCreditLine = QStringLiteral("TORVEL Formatter \u2014 by the TORVEL team");
 
@@ -75,6 +92,10 @@ class BusyCursor {
   BusyCursor(const BusyCursor&) = delete;
   BusyCursor& operator=(const BusyCursor&) = delete;
 };
+
+QString Counted(qsizetype n, const char* one, const char* many) {
+  return QStringLiteral("%1 %2").arg(QLocale().toString(n), QLatin1String(n == 1 ? one : many));
+}
 
 // A drop that names exactly one existing local file: its path; anything else: empty.
 QString DroppedFile(const QMimeData* mime) {
@@ -135,7 +156,7 @@ TfrmMain::TfrmMain(UserDialogs& dialogs, QWidget* parent)
   richOut = new RichOutEdit(client);
   richOut->setObjectName(QStringLiteral("richOut"));
   richOut->setFont(FormFont());
-  richOut->document()->setDefaultFont(FormFont());
+  richOut->SetZoom(SavedZoom());
   richOut->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   richOut->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   richOut->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -144,9 +165,16 @@ TfrmMain::TfrmMain(UserDialogs& dialogs, QWidget* parent)
   // The view's own signal, which follows it from one list's document to the next.
   connect(richOut, &QPlainTextEdit::modificationChanged, this, &QWidget::setWindowModified);
 
+  // The list's own menu, with the window's commands on it after the editing ones.
+  richOut->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(richOut, &QWidget::customContextMenuRequested, this, &TfrmMain::ShowListMenu);
+
+  findBar = new FindBar(*richOut, client);
+
   column->addWidget(pnlTop);
   column->addWidget(Bevel1);
   column->addWidget(richOut, 1);
+  column->addWidget(findBar);
   setCentralWidget(client);
 
   StatusBar1 = new QStatusBar(this);
@@ -159,9 +187,26 @@ TfrmMain::TfrmMain(UserDialogs& dialogs, QWidget* parent)
   StatusPanel1->setObjectName(QStringLiteral("StatusBar1Panel1"));
   StatusPanel1->setFixedWidth(120);
   StatusPanel1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  StatusCount = new QLabel(StatusBar1);
+  StatusCount->setObjectName(QStringLiteral("StatusCount"));
+  StatusCount->hide();
+  btnWarnings = new QPushButton(StatusBar1);
+  btnWarnings->setObjectName(QStringLiteral("btnWarnings"));
+  btnWarnings->setFlat(true);
+  btnWarnings->setCursor(Qt::PointingHandCursor);
+  btnWarnings->setToolTip(QStringLiteral("List the warnings about the file shown"));
+  btnWarnings->hide();
   StatusBar1->addWidget(StatusPanel0);
   StatusBar1->addWidget(StatusPanel1);
+  StatusBar1->addWidget(StatusCount);
+  StatusBar1->addWidget(btnWarnings);
   setStatusBar(StatusBar1);
+
+  loader_ = new ListLoader(this);
+  connect(loader_, &ListLoader::Finished, this, &TfrmMain::LoadFinished);
+  progressTimer_ = new QTimer(this);
+  progressTimer_->setInterval(kProgressMilliseconds);
+  connect(progressTimer_, &QTimer::timeout, this, &TfrmMain::ShowProgress);
 
   setTabOrder(btnOpenRIS, btnOpenBib);
   setTabOrder(btnOpenBib, btnCopy);
@@ -172,12 +217,18 @@ TfrmMain::TfrmMain(UserDialogs& dialogs, QWidget* parent)
   connect(btnOpenBib, &QPushButton::clicked, this, &TfrmMain::btnOpenBibClick);
   connect(btnCopy, &QPushButton::clicked, this, &TfrmMain::btnCopyClick);
   connect(btnSave, &QPushButton::clicked, this, &TfrmMain::btnSaveClick);
+  connect(btnWarnings, &QPushButton::clicked, this, &TfrmMain::ShowWarnings);
   AddShortcuts();
 
   FormCreate();
 }
 
-TfrmMain::~TfrmMain() { FEntries.reset(); }
+TfrmMain::~TfrmMain() {
+  // A read still running is stopped before the list it would replace goes.
+  delete loader_;
+  if (QApplication::overrideCursor() != nullptr && progressTimer_->isActive()) QApplication::restoreOverrideCursor();
+  FEntries.reset();
+}
 
 void TfrmMain::AddShortcuts() {
   struct Row {
@@ -207,11 +258,52 @@ void TfrmMain::AddShortcuts() {
   const QString recentHint = QStringLiteral("; right-click for recent files");
   btnOpenRIS->setToolTip(btnOpenRIS->toolTip() + recentHint);
   btnOpenBib->setToolTip(btnOpenBib->toolTip() + recentHint);
+
+  // The list's commands, on its context menu too.
+  const auto command = [this](const QString& text, const QList<QKeySequence>& keys, auto slot) {
+    auto* action = new QAction(text, this);
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);
+    connect(action, &QAction::triggered, this, slot);
+    return action;
+  };
+  actFind = command(QStringLiteral("Find..."), {QKeySequence(Qt::CTRL | Qt::Key_F)}, [this] { findBar->Open(); });
+  command(QStringLiteral("Find Next"), {QKeySequence(Qt::Key_F3)}, [this] { findBar->FindNext(); });
+  command(QStringLiteral("Find Previous"), {QKeySequence(Qt::SHIFT | Qt::Key_F3)}, [this] { findBar->FindPrevious(); });
+  // Ctrl+= too: "+" is a shifted key on most layouts.
+  actZoomIn = command(QStringLiteral("Zoom In"),
+                      {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+                      [this] { Zoom(1); });
+  actZoomOut = command(QStringLiteral("Zoom Out"), {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, [this] { Zoom(-1); });
+  actZoomReset = command(QStringLiteral("Actual Size"), {QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { Zoom(0); });
+  actPrint = command(QStringLiteral("Print..."), {QKeySequence(Qt::CTRL | Qt::Key_P)}, [this] { PrintList(); });
+  actExportPdf = command(QStringLiteral("Export PDF..."), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)},
+                         [this] { ExportPdf(); });
+  // Escape stops a read; else it closes the find bar.
+  command(QStringLiteral("Stop"), {QKeySequence(Qt::Key_Escape)}, [this] {
+    if (Loading()) {
+      CancelLoad();
+    } else if (findBar->isVisible()) {
+      findBar->Close();
+    }
+  });
+}
+
+void TfrmMain::ShowListMenu(const QPoint& pos) {
+  const std::unique_ptr<QMenu> menu(richOut->createStandardContextMenu(pos));
+  menu->addSeparator();
+  menu->addAction(actFind);
+  menu->addSeparator();
+  menu->addActions({actZoomIn, actZoomOut, actZoomReset});
+  menu->addSeparator();
+  menu->addActions({actPrint, actExportPdf});
+  menu->exec(richOut->viewport()->mapToGlobal(pos));
 }
 
 void TfrmMain::FormCreate() {
   UpdateTitle();
-  FEntries = std::make_unique<EntryList>();
+  FEntries = std::make_shared<EntryList>();
 
   FitToWorkArea(QGuiApplication::primaryScreen() != nullptr
                     ? QGuiApplication::primaryScreen()->availableGeometry()
@@ -340,10 +432,11 @@ std::unique_ptr<QMenu> TfrmMain::MakeRecentFilesMenu() {
     const QFileInfo info(path);
     QString name = info.fileName();
     name.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    QAction* action = menu->addAction(
-        QStringLiteral("&%1  %2").arg(i + 1).arg(name));
+    const QString encoding = RecentFileEncoding(path);
+    if (!encoding.isEmpty()) name += QStringLiteral("  (%1)").arg(encoding);
+    QAction* action = menu->addAction(QStringLiteral("&%1  %2").arg(i + 1).arg(name));
     action->setToolTip(QDir::toNativeSeparators(path));
-    connect(action, &QAction::triggered, this, [this, path] { OpenFile(path); });
+    connect(action, &QAction::triggered, this, [this, path, encoding] { OpenFile(path, encoding); });
   }
   menu->addSeparator();
   connect(menu->addAction(QStringLiteral("Clear recent files")), &QAction::triggered, this,
@@ -360,83 +453,226 @@ void TfrmMain::OpenWithDialog(InputKind kind) {
   // Made for each use: no completer popup or name typed last time outlives the dialog.
   QFileDialog dialog(this);
   dialog.setObjectName(QStringLiteral("OpenDialog1"));
+  dialog.setWindowTitle(kind == InputKind::BibTeX ? QStringLiteral("Open BibTeX File") : QStringLiteral("Open RIS File"));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setNameFilter(kind == InputKind::BibTeX ? kBibFilter : kRisFilter);
+  dialog.setNameFilters(kind == InputKind::BibTeX ? kBibFilters : kRisFilters);
   const QString folder = LastFolder(DialogFolder::Open);
   if (!folder.isEmpty()) dialog.setDirectory(folder);
   const QString path = dialogs_.ChooseFile(dialog);
   if (path.isEmpty()) return;
-  ReadAndShow(path, kind);
+  ReadAndShow(path, {kind, {}});
 }
 
-void TfrmMain::OpenFile(const QString& path) {
+void TfrmMain::OpenFile(const QString& path, const QString& encoding) {
   if (!ResolveUnsavedEdits(QStringLiteral("opening another file"))) return;
-  ReadAndShow(path, std::nullopt);
+  ReadAndShow(path, {std::nullopt, encoding});
 }
 
-void TfrmMain::ReadAndShow(const QString& path, std::optional<InputKind> kind) {
+void TfrmMain::ReadAndShow(const QString& path, const ReadRequest& request) {
   RememberFolder(DialogFolder::Open, path);
-  ReadResult read;
-  try {
-    const BusyCursor busy;
-    read = ReadBibliographyFile(path, kind, *FEntries);
-    if (read.count > 0) RenderReferences();
-  } catch (const std::exception& e) {
-    ReportError(QString::fromUtf8(e.what()), ReadErrorDetail(e, path));
-    return;
+  if (!Loading()) {
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    // The list shown stays readable and copyable, but takes no edits the next would lose.
+    richOut->setReadOnly(true);
   }
-  if (read.count == 0) {
-    Inform(NoRecordsText(read.kind));
-    return;
-  }
-  // The warnings are those of the list shown: a read that shows nothing keeps them.
-  StatusPanel0->setToolTip(WarningsText(read.warnings));
-  shownFile_ = QFileInfo(path).absoluteFilePath();
-  AddRecentFile(shownFile_);
-  UpdateTitle();
+  const QString absolute = QFileInfo(path).absoluteFilePath();
+  loadingName_ = QFileInfo(absolute).fileName();
+  loader_->Start(absolute, request, TodayFromClock(), richOut->ZoomedFont());
+  progressTimer_->start();
 }
 
-void TfrmMain::RenderReferences() {
-  // Built into a document of its own, so that a failure leaves the previous list on screen.
-  richOut->ReplaceDocument([this](QTextDocument& doc) { BuildReferenceList(*FEntries, doc); });
+void TfrmMain::ShowProgress() {
+  if (!Loading()) return;
+  StatusCount->show();
+  const LoadProgress progress = loader_->Progress();
+  StatusCount->setText(QStringLiteral("%1 %2\u2026 %3% (Esc stops)")
+                           .arg(progress.stage == LoadProgress::Reading ? QStringLiteral("Reading")
+                                                                       : QStringLiteral("Formatting"),
+                                loadingName_)
+                           .arg(progress.permille / 10));
+}
+
+void TfrmMain::EndBusy() {
+  progressTimer_->stop();
+  QApplication::restoreOverrideCursor();
+  richOut->setReadOnly(false);
+  ShowCount();
+}
+
+void TfrmMain::CancelLoad() {
+  if (!Loading()) return;
+  loader_->Cancel();
+  EndBusy();
+}
+
+void TfrmMain::ShowCount() {
+  StatusCount->setText(shownCount_ == 0 ? QString() : Counted(shownCount_, "reference", "references"));
+  StatusCount->setVisible(shownCount_ != 0);
+}
+
+void TfrmMain::LoadFinished(const std::shared_ptr<LoadedList>& list) {
+  EndBusy();
+  // A read that shows nothing leaves the list on screen, but no entries.
+  if (list->error) {
+    FEntries = std::make_shared<EntryList>();
+    ReportReadError(*list);
+    return;
+  }
+  if (list->read.count == 0) {
+    FEntries = std::make_shared<EntryList>();
+    Inform(NoRecordsText(list->read.kind));
+    return;
+  }
+  RenderReferences(*list);
+}
+
+void TfrmMain::RenderReferences(LoadedList& list) {
+  std::shared_ptr<const EntryList> previous = std::exchange(FEntries, list.entries);
+  loader_->Dispose(richOut->ShowList(std::move(list.document), FEntries, list.today), std::move(previous));
   MarkUnedited();
+  // The keys work on the list at once: Ctrl+End, Page Down, Ctrl+A, Ctrl+C.
+  richOut->setFocus(Qt::OtherFocusReason);
+  // The warnings are those of the list shown: a read that shows nothing keeps them.
+  SetWarnings(QDir::toNativeSeparators(list.path), list.read.warnings);
+  shownFile_ = list.path;
+  AddRecentFile(shownFile_, list.request.encoding);
+  UpdateTitle();
+  shownCount_ = static_cast<qsizetype>(FEntries->Count());
+  ShowCount();
+}
+
+void TfrmMain::ReportReadError(const LoadedList& list) {
+  try {
+    std::rethrow_exception(list.error);
+  } catch (const std::exception& e) {
+    const Message message{QMessageBox::Critical, QString::fromUtf16(kAppTitle), QString::fromUtf8(e.what()),
+                          QMessageBox::Ok, ReadErrorDetail(e, list.path, list.request.encoding)};
+    if (!IsDecodeError(e)) {
+      Ask(message);
+      return;
+    }
+    // Text that is not UTF-8 may be read from the code page it was written in.
+    const QString encoding = dialogs_.ChooseEncoding(this, message, ReopenEncodings());
+    if (!encoding.isEmpty()) ReadAndShow(list.path, {list.request.kind, encoding});
+  }
+}
+
+void TfrmMain::SetWarnings(const QString& file, std::span<const ReadWarning> warnings) {
+  warningsText_ = WarningsText(file, warnings);
+  btnWarnings->setText(Counted(static_cast<qsizetype>(warnings.size()), "warning", "warnings"));
+  btnWarnings->setVisible(!warnings.empty());
+  if (warningsList_ != nullptr) warningsList_->setPlainText(warningsText_);
+  if (warningsWindow_ != nullptr && warnings.empty()) warningsWindow_->hide();
+}
+
+void TfrmMain::ShowWarnings() {
+  if (warningsWindow_ == nullptr) {
+    auto* dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("WarningsWindow"));
+    dialog->setWindowTitle(QStringLiteral("Warnings \u2014 ") + QString::fromUtf16(kAppTitle));
+    auto* column = new QVBoxLayout(dialog);
+    warningsList_ = new QPlainTextEdit(dialog);
+    warningsList_->setObjectName(QStringLiteral("WarningsList"));
+    warningsList_->setReadOnly(true);
+    warningsList_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    column->addWidget(warningsList_);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
+    QPushButton* copy = buttons->addButton(QStringLiteral("Copy All"), QDialogButtonBox::ActionRole);
+    connect(copy, &QPushButton::clicked, dialog, [this] { QGuiApplication::clipboard()->setText(warningsText_); });
+    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::hide);
+    column->addWidget(buttons);
+    dialog->resize(720, 320);
+    warningsWindow_ = dialog;
+  }
+  warningsList_->setPlainText(warningsText_);
+  warningsWindow_->show();
+  warningsWindow_->raise();
+  warningsWindow_->activateWindow();
 }
 
 void TfrmMain::btnCopyClick() {
+  // The formats are made when a program asks for them; the view and its caret stay put.
+  QGuiApplication::clipboard()->setMimeData(richOut->WholeListMimeData());
+  Inform(QStringLiteral("Formatted references copied to clipboard."));
+}
+
+void TfrmMain::Zoom(int steps) {
+  if (steps == 0) {
+    richOut->SetZoom(100);
+  } else {
+    richOut->ZoomBy(steps);
+  }
+  SaveZoom(richOut->Zoom());
+  StatusBar1->showMessage(QStringLiteral("Zoom %1%").arg(richOut->Zoom()), 1500);
+}
+
+void TfrmMain::PrintDocument(QPrinter& printer) {
+  const BusyCursor busy;
+  QTextDocument* doc = richOut->document();
+  const QFont shown = doc->defaultFont();
+  doc->setDefaultFont(RichOutEdit::ListFont());
+  doc->print(&printer);
+  doc->setDefaultFont(shown);
+}
+
+void TfrmMain::PrintList() {
+  QPrinter printer(QPrinter::HighResolution);
+  QPrintDialog dialog(&printer, this);
+  dialog.setObjectName(QStringLiteral("PrintDialog1"));
+  if (!shownFile_.isEmpty()) printer.setDocName(QFileInfo(shownFile_).fileName());
+  if (!dialogs_.ChoosePrinter(dialog)) return;
+  PrintDocument(printer);
+}
+
+void TfrmMain::ExportPdf() {
+  const QString path = ChooseSavePath("PdfDialog1", QStringLiteral("Export PDF"), kPdfFilter, QStringLiteral(".pdf"));
+  if (path.isEmpty()) return;
   try {
-    richOut->selectAll();
-    QGuiApplication::clipboard()->setMimeData(ListMimeData(ToRichDocument(*richOut->document())));
-    QTextCursor cursor = richOut->textCursor();
-    cursor.movePosition(QTextCursor::Start);
-    richOut->setTextCursor(cursor);
+    // Printed to a scratch file first, then saved as the list's RTF is: a file that was
+    // there is replaced only once the new one is whole.
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) throw Error("Cannot create a temporary folder for the PDF.");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(scratch.filePath(QStringLiteral("list.pdf")));
+    if (!shownFile_.isEmpty()) printer.setDocName(QFileInfo(shownFile_).fileName());
+    PrintDocument(printer);
+    QFile pdf(printer.outputFileName());
+    if (!pdf.open(QIODevice::ReadOnly)) throw Error("The PDF could not be made.");
+    SaveFileBytes(path, pdf.readAll().toStdString());
   } catch (const std::exception& e) {
     ReportError(QString::fromUtf8(e.what()));
     return;
   }
-  Inform(QStringLiteral("Formatted references copied to clipboard."));
+  Inform(QStringLiteral("Saved."));
 }
 
 void TfrmMain::btnSaveClick() { SaveWithDialog(); }
 
-bool TfrmMain::SaveWithDialog() {
+QString TfrmMain::ChooseSavePath(const char* name, const QString& title, const QString& filter,
+                                 const QString& suffix) {
   QFileDialog dialog(this);
-  dialog.setObjectName(QStringLiteral("SaveDialog1"));
+  dialog.setObjectName(QLatin1String(name));
+  dialog.setWindowTitle(title);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   // No default suffix: the path is written exactly as the user typed it.
-  dialog.setNameFilter(kRtfFilter);
+  dialog.setNameFilter(filter);
   const QString folder = LastFolder(DialogFolder::Save);
   if (!folder.isEmpty()) dialog.setDirectory(folder);
-  // The shown file's name with .rtf, selected so that typing replaces it.
-  if (!shownFile_.isEmpty()) {
-    dialog.selectFile(QFileInfo(shownFile_).completeBaseName() + QStringLiteral(".rtf"));
-  }
+  // The shown file's name with the suffix, selected so that typing replaces it.
+  if (!shownFile_.isEmpty()) dialog.selectFile(QFileInfo(shownFile_).completeBaseName() + suffix);
   const QString path = dialogs_.ChooseFile(dialog);
+  if (!path.isEmpty()) RememberFolder(DialogFolder::Save, path);
+  return path;
+}
+
+bool TfrmMain::SaveWithDialog() {
+  const QString path = ChooseSavePath("SaveDialog1", QStringLiteral("Save RTF"), kRtfFilter, QStringLiteral(".rtf"));
   if (path.isEmpty()) return false;
-  RememberFolder(DialogFolder::Save, path);
   try {
-    SaveFileBytes(path, WriteRtf(ToRichDocument(*richOut->document())));
+    SaveFileBytes(path, WriteRtf(ToRichDocument(*richOut->document(), RichOutEdit::ListFont())));
   } catch (const std::exception& e) {
     ReportError(QString::fromUtf8(e.what()));
     return false;

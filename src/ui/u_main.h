@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// TfrmMain: the main window, its four commands and the messages they show.
+// TfrmMain: the main window, its four commands and the messages they show; files are read and
+// their lists built off the window's thread, with find, zoom and print on the list.
 
 #include <QDate>
 #include <QLocale>
@@ -10,17 +11,24 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "records/entry.h"
 #include "ui/core_calls.h"
+#include "ui/find_bar.h"
+#include "ui/list_loader.h"
 #include "ui/rich_out_edit.h"
 #include "ui/user_dialogs.h"
 
+class QAction;
 class QFrame;
 class QLabel;
 class QMenu;
+class QPlainTextEdit;
+class QPrinter;
 class QPushButton;
 class QStatusBar;
+class QTimer;
 class QWidget;
 
 namespace torvel::ui {
@@ -54,8 +62,14 @@ class TfrmMain : public QMainWindow {
   const QString& ShownFile() const { return shownFile_; }
 
   /// Opens `path` as the open command of its kind would (kind by extension, then content),
-  /// with the same messages; for a file named on the command line, dropped or recent.
-  void OpenFile(const QString& path);
+  /// with the same messages; for a file named on the command line, dropped or recent. The
+  /// file is read off the window's thread: its list replaces the shown one once it is ready.
+  void OpenFile(const QString& path, const QString& encoding = {});
+
+  /// Whether a file is being read; Escape stops it and keeps the list shown.
+  bool Loading() const { return loader_->Running(); }
+  /// Stops the file being read; the list shown stays.
+  void CancelLoad();
 
   /// Sizes and places the window for `workArea` and sets how small it may be made.
   void FitToWorkArea(const QRect& workArea);
@@ -75,6 +89,20 @@ class TfrmMain : public QMainWindow {
   QStatusBar* StatusBar1 = nullptr;
   QLabel* StatusPanel0 = nullptr;  ///< the credit line
   QLabel* StatusPanel1 = nullptr;  ///< the date the window was created
+  QLabel* StatusCount = nullptr;   ///< the number of references, or how far a read has got
+  QPushButton* btnWarnings = nullptr;  ///< "N warnings" of the list shown; opens their list
+  FindBar* findBar = nullptr;
+  QAction* actFind = nullptr;
+  QAction* actZoomIn = nullptr;
+  QAction* actZoomOut = nullptr;
+  QAction* actZoomReset = nullptr;
+  QAction* actPrint = nullptr;
+  QAction* actExportPdf = nullptr;
+
+  /// The warnings of the list shown, one "file:line: message" a line, as their list shows them.
+  const QString& WarningsShown() const { return warningsText_; }
+  /// The window listing the warnings (made on the first click on btnWarnings), or null.
+  QWidget* WarningsWindow() const { return warningsWindow_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -92,8 +120,23 @@ class TfrmMain : public QMainWindow {
   void btnCopyClick();
   void btnSaveClick();
   void AddShortcuts();
-  /// Builds the document of FEntries and shows it in richOut, replacing everything.
-  void RenderReferences();
+  /// Shows the list a finished load built, or tells why there is none.
+  void RenderReferences(LoadedList& list);
+  void LoadFinished(const std::shared_ptr<LoadedList>& list);
+  /// The status line while a file is read: which stage, how far.
+  void ShowProgress();
+  /// Back from reading: cursor, editing and the status line as they were.
+  void EndBusy();
+  void ShowCount();
+  void SetWarnings(const QString& file, std::span<const ReadWarning> warnings);
+  void ShowWarnings();
+  void ReportReadError(const LoadedList& list);
+  void Zoom(int steps);
+  void PrintList();
+  void ExportPdf();
+  /// Prints the list as shown, edits included, at its own size whatever the zoom.
+  void PrintDocument(QPrinter& printer);
+  void ShowListMenu(const QPoint& pos);
   /// Places the window so that its outer size, frame included, is the planned one.
   void ApplyPlannedGeometry();
   void LayOutButtons();
@@ -102,10 +145,13 @@ class TfrmMain : public QMainWindow {
   void MarkUnedited();
 
   void OpenWithDialog(InputKind kind);
-  /// Reads `path` as `kind` (empty: by extension, then content) and shows its list.
-  void ReadAndShow(const QString& path, std::optional<InputKind> kind);
+  /// Starts reading `path` as `request` asks; its list is shown once ready.
+  void ReadAndShow(const QString& path, const ReadRequest& request);
   /// Runs the save command; true when the list was written.
   bool SaveWithDialog();
+  /// Shows the save dialog `name` with `title` and `filter`, offering the shown file's name
+  /// with `suffix`; the path chosen (its folder remembered), or empty when cancelled.
+  QString ChooseSavePath(const char* name, const QString& title, const QString& filter, const QString& suffix);
   /// Asks whether to save unsaved edits before `action` replaces or closes the list; true
   /// when the caller may go on (nothing to save, saved, or discarded).
   bool ResolveUnsavedEdits(const QString& action);
@@ -114,8 +160,15 @@ class TfrmMain : public QMainWindow {
   void ReportError(const QString& text, const QString& detail = {});
 
   UserDialogs& dialogs_;
-  std::unique_ptr<EntryList> FEntries;
+  std::shared_ptr<const EntryList> FEntries;
+  ListLoader* loader_ = nullptr;
+  QTimer* progressTimer_ = nullptr;
+  QString loadingName_;
+  QString warningsText_;
+  QWidget* warningsWindow_ = nullptr;
+  QPlainTextEdit* warningsList_ = nullptr;
   QString shownFile_;
+  qsizetype shownCount_ = 0;  ///< references in the list shown
   QRect plannedGeometry_;
   QRect workArea_;
   bool geometryFinal_ = false;

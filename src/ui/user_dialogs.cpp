@@ -4,6 +4,9 @@
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPushButton>
 #include <QSpacerItem>
 
 namespace torvel::ui {
@@ -26,6 +29,26 @@ QMessageBox::StandardButton DesktopDialogs::ShowMessage(QWidget* parent, const M
   QAbstractButton* clicked = box->clickedButton();
   return clicked != nullptr ? box->standardButton(clicked) : QMessageBox::Cancel;
 }
+
+QString DesktopDialogs::ChooseEncoding(QWidget* parent, const Message& message, const QStringList& encodings) {
+  const std::unique_ptr<QMessageBox> box = MakeMessageBox(parent, message);
+  auto* reopen = new QPushButton(QStringLiteral("Reopen as..."), box.get());
+  reopen->setObjectName(QStringLiteral("ReopenAs"));
+  auto* menu = new QMenu(reopen);
+  QString chosen;
+  for (const QString& encoding : encodings) {
+    QObject::connect(menu->addAction(encoding), &QAction::triggered, box.get(), [&chosen, &box, encoding] {
+      chosen = encoding;
+      box->done(0);
+    });
+  }
+  reopen->setMenu(menu);
+  box->addButton(reopen, QMessageBox::ActionRole);
+  box->exec();
+  return chosen;
+}
+
+bool DesktopDialogs::ChoosePrinter(QPrintDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
 
 std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const Message& message) {
   auto box =

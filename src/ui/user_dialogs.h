@@ -4,10 +4,12 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
 class QFileDialog;
+class QPrintDialog;
 class QWidget;
 
 namespace torvel::ui {
@@ -31,6 +33,11 @@ class UserDialogs {
   virtual QString ChooseFile(QFileDialog& dialog) = 0;
   /// Shows `message` modally over `parent` (may be null); the button that closed it.
   virtual QMessageBox::StandardButton ShowMessage(QWidget* parent, const Message& message) = 0;
+  /// Shows `message` with a "Reopen as..." button that offers `encodings`; the one chosen,
+  /// or an empty string when the message was closed without a choice.
+  virtual QString ChooseEncoding(QWidget* parent, const Message& message, const QStringList& encodings) = 0;
+  /// Shows the print dialog modally; true when the user chose to print.
+  virtual bool ChoosePrinter(QPrintDialog& dialog) = 0;
 };
 
 /// The real dialogs and message boxes.
@@ -38,6 +45,8 @@ class DesktopDialogs : public UserDialogs {
  public:
   QString ChooseFile(QFileDialog& dialog) override;
   QMessageBox::StandardButton ShowMessage(QWidget* parent, const Message& message) override;
+  QString ChooseEncoding(QWidget* parent, const Message& message, const QStringList& encodings) override;
+  bool ChoosePrinter(QPrintDialog& dialog) override;
 };
 
 /// The message box for `message`, at least wide enough for a window frame to show its title.

@@ -24,10 +24,18 @@ void RememberFolder(DialogFolder which, const QString& filePath);
 QStringList RecentFiles();
 
 /// Puts `filePath` (made absolute) at the top of the recent files, keeping at most
-/// kMaxRecentFiles and no duplicates.
-void AddRecentFile(const QString& filePath);
+/// kMaxRecentFiles and no duplicates, with the code page it was read from (empty: UTF-8 or
+/// the one it declares).
+void AddRecentFile(const QString& filePath, const QString& encoding = {});
+
+/// The code page a recent file was read from; empty when none was chosen.
+QString RecentFileEncoding(const QString& filePath);
 
 /// Empties the recent-files list.
 void ClearRecentFiles();
+
+/// The list's zoom in percent; 100 when none was kept.
+int SavedZoom();
+void SaveZoom(int percent);
 
 }  // namespace torvel::ui

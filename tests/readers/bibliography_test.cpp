@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -63,8 +64,7 @@ TEST(Bibliography, KindFromOptionThenExtensionThenContent) {
   }
 }
 
-// An open dialog's kind gives way to content that is clearly of another, newer kind; RIS and
-// BibTeX content does not override it.
+// An open dialog's kind gives way to content that is clearly of another kind.
 TEST(Bibliography, ClearContentOverridesTheDialogsKind) {
   using K = InputKind;
   const struct {
@@ -76,8 +76,9 @@ TEST(Bibliography, ClearContentOverridesTheDialogsKind) {
       {"json in the RIS dialog", K::Ris, "[{\"title\": \"T\"}]", K::CslJson},
       {"medline in the BibTeX dialog", K::BibTeX, "PMID- 1\nTI  - T\n", K::Medline},
       {"endnote xml in the RIS dialog", K::Ris, "<xml><records><record/></records></xml>", K::EndNoteXml},
-      {"bibtex in the RIS dialog stays RIS", K::Ris, "@book{x, title={T}}", K::Ris},
-      {"ris in the BibTeX dialog stays BibTeX", K::BibTeX, "TY  - JOUR\nER  - \n", K::BibTeX},
+      {"bibtex in the RIS dialog", K::Ris, "% JabRef\n\n@book{x, title={T}}", K::BibTeX},
+      {"ris in the BibTeX dialog", K::BibTeX, "\xEF\xBB\xBF\nTY  - JOUR\nER  - \n", K::Ris},
+      {"anything else stays as chosen", K::BibTeX, "T1  - no type line\n", K::BibTeX},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.label);
@@ -209,12 +210,43 @@ TEST_F(BibliographyFiles, ReadsFilesOfTheNewKindsWhole) {
   EXPECT_EQ(fromFile[5999].GetOne(u"TI"), u"Title 5999");
 
   EXPECT_EQ(LoadBibliography(Write("p.nbib", "PMID- 1\nTI  - T\n"), fromFile).count, 1);
-  EXPECT_EQ(LoadBibliography(Write("e.xml", "<xml><records><record/><record></record></records></xml>"), fromFile).count, 1);
+  EXPECT_EQ(LoadBibliography(Write("e.xml", "<xml><records><record/><record></record></records></xml>"), fromFile).count, 2);
   EXPECT_EQ(FailureOf(Write("bad.json", "[{\"title\": }]"), {}),
             "\"" + Path("bad.json") + "\" is not valid JSON: a comma, colon, bracket or value is missing or out of "
             "place (line 1, column 12).");
   EXPECT_EQ(FailureOf(Path("missing.xml"), {}),
             "Cannot open file \"" + Path("missing.xml") + "\". No such file or directory");
+}
+
+// Both ways of reading report each block, the last with the file's size, and stop at once
+// when the callback throws.
+TEST_F(BibliographyFiles, BlockCallbackFollowsTheReadAndCanStopIt) {
+  std::string ris, json = "[";
+  for (int i = 0; i < 20000; ++i) {
+    ris += "TY  - JOUR\nTI  - Title " + std::to_string(i) + "\nER  - \n";
+    json += std::string(i ? "," : "") + "{\"title\": \"Title " + std::to_string(i) + "\"}";
+  }
+  json += "]";
+  struct Stop {};
+  for (const std::string& path : {Write("blocks.ris", ris), Write("blocks.json", json)}) {
+    SCOPED_TRACE(path);
+    const auto size = static_cast<std::uint64_t>(fs::file_size(path));
+    std::vector<std::uint64_t> seen;
+    ReadOptions options;
+    options.blockRead = [&](std::uint64_t n) { seen.push_back(n); };
+    EntryList list;
+    EXPECT_EQ(LoadBibliography(path, list, options).count, 20000);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_EQ(seen.back(), size);
+    int calls = 0;
+    options.blockRead = [&](std::uint64_t) {
+      if (++calls == 1) throw Stop{};
+    };
+    EXPECT_THROW(LoadBibliography(path, list, options), Stop);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(list.Count(), 0u);
+  }
 }
 
 // A pipe has no size: its bytes arrive until it ends.

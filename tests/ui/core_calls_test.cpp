@@ -26,15 +26,15 @@ TEST(CoreCalls, WarningsTextHasOneLineForEachWarning) {
   };
   const Row rows[] = {
       {"none", {}, QString()},
-      {"with its line", {{12, "no \"ER\" line"}}, QStringLiteral("line 12: no \"ER\" line")},
-      {"no line applies", {{0, "the file is empty"}}, QStringLiteral("the file is empty")},
+      {"with its line", {{12, "no \"ER\" line"}}, QStringLiteral("/d/refs.ris:12: no \"ER\" line")},
+      {"no line applies", {{0, "the file is empty"}}, QStringLiteral("/d/refs.ris: the file is empty")},
       {"several, in order",
        {{3, "first"}, {0, "second"}, {40, "caf\xc3\xa9"}},
-       QString::fromUtf16(u"line 3: first\nsecond\nline 40: caf\u00e9")},
+       QString::fromUtf16(u"/d/refs.ris:3: first\n/d/refs.ris: second\n/d/refs.ris:40: caf\u00e9")},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
-    EXPECT_EQ(WarningsText(row.warnings), row.expected);
+    EXPECT_EQ(WarningsText(QStringLiteral("/d/refs.ris"), row.warnings), row.expected);
   }
 }
 
@@ -56,6 +56,7 @@ TEST(CoreCalls, ReadErrorDetailAddsThatAFileReadAsUtf8IsNotUtf8) {
     std::exception_ptr error;
     QString path;
     QString expected;
+    QString encoding = {};
   };
   const Row rows[] = {
       {"not UTF-8, no detail", std::make_exception_ptr(Error(decode)), plain,
@@ -64,6 +65,8 @@ TEST(CoreCalls, ReadErrorDetailAddsThatAFileReadAsUtf8IsNotUtf8) {
        plain, QStringLiteral("At byte 7. It is not UTF-8 text.")},
       {"not in the code page it declares", std::make_exception_ptr(Error(decode, "At byte 7.")),
        declared, QStringLiteral("At byte 7.")},
+      {"not in the code page chosen", std::make_exception_ptr(Error(decode, "At byte 7.")), declared,
+       QStringLiteral("At byte 7. It is not Shift_JIS text."), QStringLiteral("Shift_JIS")},
       {"other error with detail", std::make_exception_ptr(Error("Cannot open", "In refs.")),
        plain, QStringLiteral("In refs.")},
       {"other error", std::make_exception_ptr(Error("Cannot open")), plain, QString()},
@@ -75,7 +78,7 @@ TEST(CoreCalls, ReadErrorDetailAddsThatAFileReadAsUtf8IsNotUtf8) {
     try {
       std::rethrow_exception(row.error);
     } catch (const std::exception& e) {
-      EXPECT_EQ(ReadErrorDetail(e, row.path), row.expected);
+      EXPECT_EQ(ReadErrorDetail(e, row.path, row.encoding), row.expected);
     }
   }
 }

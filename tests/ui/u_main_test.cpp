@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -15,6 +16,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -46,6 +48,7 @@ QString Fixture(const char* name) {
 }
 
 const QString kAppTitleText = QString::fromUtf16(kAppTitle);
+const QString kOtherFiles = QStringLiteral("Other bibliography files (*.json *.nbib *.medline *.txt *.xml)");
 
 // The paragraphs of a document as QStrings, for comparing the view with what was written.
 QStringList Paragraphs(const RichDocument& doc) {
@@ -70,9 +73,20 @@ class WindowTest : public testing::Test {
 
   void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
+  // Opens `path` through `button`'s dialog and waits for the read to end.
   void Open(QPushButton* button, const QString& path) {
     dialogs.answers.push_back(path);
     Click(button);
+    WaitForLoad();
+  }
+
+  // Lets the window run until the file it reads is shown or refused.
+  void WaitForLoad(TfrmMain* w = nullptr) {
+    if (w == nullptr) w = window.get();
+    // Asleep until the read's result arrives: processEvents with a time limit would spin.
+    QDeadlineTimer deadline(60000);
+    while (w->Loading() && !deadline.hasExpired()) QTest::qWait(10);
+    ASSERT_FALSE(w->Loading()) << "the read did not end";
   }
 
   // Opens the RIS fixture and checks that it went through, as the starting point of a test.
@@ -221,8 +235,9 @@ TEST_F(WindowTest, OpeningRisShowsNumberedReferences) {
   EXPECT_TRUE(dialogs.messages.empty());
   ASSERT_EQ(dialogs.dialogs.size(), 1u);
   EXPECT_EQ(dialogs.dialogs[0].name, QStringLiteral("OpenDialog1"));
-  EXPECT_EQ(dialogs.dialogs[0].filters,
-            QStringList({QStringLiteral("RIS files (*.ris)"), QStringLiteral("All files (*)")}));
+  EXPECT_EQ(dialogs.dialogs[0].title, QStringLiteral("Open RIS File"));
+  EXPECT_EQ(dialogs.dialogs[0].filters, QStringList({QStringLiteral("RIS files (*.ris)"), QStringLiteral("All files (*)"),
+                                                     kOtherFiles}));
   EXPECT_EQ(window->Entries().Count(), 2u);
   const QStringList view = ViewParagraphs();
   ASSERT_EQ(view.size(), 2);
@@ -240,8 +255,9 @@ TEST_F(WindowTest, OpeningBibTeXShowsNumberedReferences) {
   EXPECT_TRUE(dialogs.messages.empty());
   ASSERT_EQ(dialogs.dialogs.size(), 1u);
   EXPECT_EQ(dialogs.dialogs[0].name, QStringLiteral("OpenDialog1"));
-  EXPECT_EQ(dialogs.dialogs[0].filters, QStringList({QStringLiteral("BibTeX files (*.bib)"),
-                                                     QStringLiteral("All files (*)")}));
+  EXPECT_EQ(dialogs.dialogs[0].title, QStringLiteral("Open BibTeX File"));
+  EXPECT_EQ(dialogs.dialogs[0].filters,
+            QStringList({QStringLiteral("BibTeX files (*.bib)"), QStringLiteral("All files (*)"), kOtherFiles}));
   EXPECT_EQ(window->Entries().Count(), 2u);
   const QStringList view = ViewParagraphs();
   ASSERT_EQ(view.size(), 2);
@@ -349,9 +365,6 @@ TEST_F(WindowTest, CopyAllPutsRtfHtmlAndTextOnTheClipboard) {
   EXPECT_EQ(Paragraphs(*copied), ViewParagraphs());
   EXPECT_EQ(mime->text(), ViewParagraphs().join(QLatin1Char('\n')) + QLatin1Char('\n'));
   EXPECT_TRUE(mime->html().contains(QStringLiteral("Soil carbon in deltaic plains")));
-  const QTextCursor caret = window->richOut->textCursor();
-  EXPECT_EQ(caret.position(), 0);
-  EXPECT_FALSE(caret.hasSelection());
 }
 
 TEST_F(WindowTest, CopyAllOfAnEmptyViewStillCopiesAndTellsSo) {
@@ -395,6 +408,7 @@ TEST_F(WindowTest, SaveWritesTheViewWithTheUsersEdits) {
   ExpectOneMessage(QMessageBox::Information, QStringLiteral("Saved."));
   ASSERT_EQ(dialogs.dialogs.size(), 1u);
   EXPECT_EQ(dialogs.dialogs[0].name, QStringLiteral("SaveDialog1"));
+  EXPECT_EQ(dialogs.dialogs[0].title, QStringLiteral("Save RTF"));
   EXPECT_EQ(dialogs.dialogs[0].mode, QFileDialog::AcceptSave);
   EXPECT_EQ(dialogs.dialogs[0].filters, QStringList({QStringLiteral("Rich Text Format (*.rtf)"),
                                                      QStringLiteral("All files (*)")}));
@@ -532,7 +546,8 @@ TEST_F(WindowTest, FileOnTheCommandLineOpensAsItsOpenCommandWould) {
     const QString file = StartupFile({QStringLiteral("torvel-gui"), row.name});
     EXPECT_EQ(file, files.Path(row.name));
     StartWindow(started, file);
-    QTRY_VERIFY(!dialogs.messages.empty() || started.Entries().Count() > 0);
+    QTRY_VERIFY(started.Loading() || !dialogs.messages.empty());
+    WaitForLoad(&started);
     EXPECT_EQ(started.Entries().Count(), row.entries);
     if (row.entries > 0) {
       EXPECT_TRUE(dialogs.messages.empty());
@@ -548,6 +563,7 @@ TEST_F(WindowTest, FileOnTheCommandLineOpensAsItsOpenCommandWould) {
       // Word for word what the open command of its kind says.
       dialogs.answers.push_back(file);
       (row.bibtex ? started.btnOpenBib : started.btnOpenRIS)->click();
+      WaitForLoad(&started);
       ASSERT_EQ(dialogs.messages.size(), 2u);
       EXPECT_EQ(dialogs.messages[1].text, m.text);
       dialogs.dialogs.clear();
@@ -581,6 +597,7 @@ class DropTest : public WindowTest {
     QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(handle, &drop);
     QApplication::processEvents();  // the open runs once the drop is over
+    WaitForLoad();
     return drop.isAccepted();
   }
 };
@@ -773,9 +790,11 @@ TEST_F(WindowTest, ShortcutsRunTheCommands) {
   };
   const Row rows[] = {
       {"Ctrl+O", Qt::CTRL | Qt::Key_O, "OpenDialog1",
-       {QStringLiteral("RIS files (*.ris)"), QStringLiteral("All files (*)")}, nullptr},
+       {QStringLiteral("RIS files (*.ris)"), QStringLiteral("All files (*)"), kOtherFiles}, nullptr},
       {"Ctrl+Shift+O", Qt::CTRL | Qt::SHIFT | Qt::Key_O, "OpenDialog1",
-       {QStringLiteral("BibTeX files (*.bib)"), QStringLiteral("All files (*)")}, nullptr},
+       {QStringLiteral("BibTeX files (*.bib)"), QStringLiteral("All files (*)"), kOtherFiles}, nullptr},
+      {"Ctrl+Shift+P", Qt::CTRL | Qt::SHIFT | Qt::Key_P, "PdfDialog1",
+       {QStringLiteral("PDF files (*.pdf)"), QStringLiteral("All files (*)")}, nullptr},
       {"Ctrl+S", Qt::CTRL | Qt::Key_S, "SaveDialog1",
        {QStringLiteral("Rich Text Format (*.rtf)"), QStringLiteral("All files (*)")}, nullptr},
       {"Ctrl+Shift+C", Qt::CTRL | Qt::SHIFT | Qt::Key_C, nullptr, {},
@@ -854,8 +873,10 @@ TEST_F(WindowTest, RecentFilesKeepTheLastEightAndReopen) {
   for (int i = 0; i < 10; ++i) {
     const QString path = files.Copy("two.ris", QStringLiteral("list%1.ris").arg(i));
     window->OpenFile(path);
+    WaitForLoad();
   }
   window->OpenFile(files.Path(QStringLiteral("list5.ris")));  // again: moves to the top
+  WaitForLoad();
   std::unique_ptr<QMenu> menu = window->MakeRecentFilesMenu();
   QStringList texts;
   for (const QAction* action : menu->actions()) {
@@ -867,6 +888,7 @@ TEST_F(WindowTest, RecentFilesKeepTheLastEightAndReopen) {
                                 QStringLiteral("&7  list3.ris"), QStringLiteral("&8  list2.ris"),
                                 QStringLiteral("Clear recent files")}));
   menu->actions().at(3)->trigger();
+  WaitForLoad();
   EXPECT_EQ(window->ShownFile(), files.Path(QStringLiteral("list7.ris")));
   menu->actions().last()->trigger();
   menu = window->MakeRecentFilesMenu();
@@ -941,18 +963,56 @@ TEST_F(WindowTest, CopySaveAndTheCommandLineReadBackAsTheSameList) {
   EXPECT_TRUE(Paragraphs(*cli)[0].contains(QString::fromUtf16(u"\u03a9-limits \u2192 fixed")));
 }
 
-TEST_F(WindowTest, BusyCursorWhileAFileLoadsAndNeverOverAMessage) {
-  // The view changes as the list goes into it, and again when it is filled.
-  std::vector<bool> busyAsShown;
-  QObject::connect(window->richOut, &QPlainTextEdit::textChanged, window.get(), [&busyAsShown] {
-    const QCursor* cursor = QApplication::overrideCursor();
-    busyAsShown.push_back(cursor != nullptr && cursor->shape() == Qt::WaitCursor);
-  });
+// A generated RIS file of `records` journal articles, for reads that take a while.
+QString WriteLongRis(ScratchFiles& files, int records) {
+  QByteArray bytes;
+  for (int i = 1; i <= records; ++i) {
+    bytes += "TY  - JOUR\nAU  - Author" + QByteArray::number(i) + ", Ann\nTI  - Title number " +
+             QByteArray::number(i) + "\nJO  - Journal of Long Lists\nPY  - 2021\nER  - \n\n";
+  }
+  return files.Write(QStringLiteral("long.ris"), bytes);
+}
+
+// The list is read and built off the window's thread: the window shows the previous list,
+// read-only, under the busy cursor, until the next is ready; Escape stops the read.
+TEST_F(WindowTest, ReadsOffTheWindowThreadAndEscapeKeepsTheList) {
+  ScratchFiles files;
+  const QString longList = WriteLongRis(files, 20000);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
   OpenTwoRis();
-  ASSERT_FALSE(busyAsShown.empty());
-  EXPECT_EQ(std::count(busyAsShown.begin(), busyAsShown.end(), false), 0);
+  const QStringList two = ViewParagraphs();
+  EXPECT_EQ(window->StatusCount->text(), QStringLiteral("2 references"));
+
+  dialogs.answers.push_back(longList);
+  Click(window->btnOpenRIS);
+  ASSERT_TRUE(window->Loading());
+  EXPECT_EQ(ViewParagraphs(), two) << "the list is replaced only when the next is ready";
+  EXPECT_TRUE(window->richOut->isReadOnly());
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+  QTRY_VERIFY(window->StatusCount->text().contains(QStringLiteral("long.ris")));
+  QTest::keyClick(window.get(), Qt::Key_Escape);
+  EXPECT_FALSE(window->Loading());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_FALSE(window->richOut->isReadOnly());
+  EXPECT_EQ(window->StatusCount->text(), QStringLiteral("2 references"));
+  QTest::qWait(200);  // a stopped read never shows up late
+  EXPECT_EQ(ViewParagraphs(), two);
+  EXPECT_EQ(window->Entries().Count(), 2u);
+  EXPECT_EQ(window->ShownFile(), Fixture("two.ris"));
+
+  // A second open while one is running replaces it; its list comes once.
+  dialogs.answers.push_back(Fixture("two.bib"));
+  Click(window->btnOpenRIS);
+  Open(window->btnOpenRIS, longList);
+  EXPECT_EQ(window->Entries().Count(), 20000u);
+  EXPECT_EQ(window->ShownFile(), longList);
+  EXPECT_EQ(window->StatusCount->text(), QLocale().toString(20000) + QStringLiteral(" references"));
+  EXPECT_TRUE(dialogs.messages.empty());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
+  // No message ever shows under the busy cursor.
   for (const char* file : {"no_records.ris", "bad_utf8.ris", "missing.ris"}) {
     SCOPED_TRACE(file);
     dialogs.messages.clear();
@@ -961,26 +1021,220 @@ TEST_F(WindowTest, BusyCursorWhileAFileLoadsAndNeverOverAMessage) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   }
   EXPECT_EQ(dialogs.messagesUnderBusyCursor, 0);
+
+  // Closed while reading: the read stops with the window.
+  dialogs.answers.push_back(longList);
+  Click(window->btnOpenRIS);
+  ASSERT_TRUE(window->Loading());
+  window.reset();
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-TEST_F(WindowTest, StatusPanelTooltipListsTheWarningsOfTheShownList) {
-  const QString credit = window->StatusPanel0->text();
+TEST_F(WindowTest, KeysWorkOnTheListAsSoonAsItIsShown) {
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  window->btnOpenRIS->setFocus();
+  Open(window->btnOpenRIS, Fixture("every_kind.ris"));
+  EXPECT_EQ(QApplication::focusWidget(), window->richOut);
+  EXPECT_EQ(window->richOut->textCursor().position(), 0);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+  EXPECT_FALSE(window->richOut->textCursor().block().next().isValid()) << "Ctrl+End reaches the last reference";
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(window->richOut->textCursor().selectedText().size(), window->richOut->document()->characterCount() - 1);
+}
+
+TEST_F(WindowTest, StatusLineCountsTheWarningsAndListsThem) {
+  EXPECT_TRUE(window->btnWarnings->isHidden());
+  EXPECT_TRUE(window->StatusCount->isHidden());
   Open(window->btnOpenRIS, Fixture("ends_inside_record.ris"));
   ASSERT_TRUE(dialogs.messages.empty());
   EXPECT_EQ(window->Entries().Count(), 2u);
-  const QString warned =
-      QStringLiteral("line 8: the file ends inside this record: it has no \"ER\" line");
-  EXPECT_EQ(window->StatusPanel0->toolTip(), warned);
-  EXPECT_EQ(window->StatusPanel0->text(), credit);
+  const QString warned = QDir::toNativeSeparators(Fixture("ends_inside_record.ris")) +
+                         QStringLiteral(":8: the file ends inside this record: it has no \"ER\" line");
+  EXPECT_FALSE(window->btnWarnings->isHidden());
+  EXPECT_EQ(window->btnWarnings->text(), QStringLiteral("1 warning"));
+  EXPECT_EQ(window->StatusCount->text(), QStringLiteral("2 references"));
+  EXPECT_EQ(window->StatusPanel0->toolTip(), QString());
+  Click(window->btnWarnings);
+  ASSERT_NE(window->WarningsWindow(), nullptr);
+  EXPECT_TRUE(window->WarningsWindow()->isVisible());
+  const auto* list = window->WarningsWindow()->findChild<QPlainTextEdit*>(QStringLiteral("WarningsList"));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->toPlainText(), warned);
+  EXPECT_TRUE(list->isReadOnly());
 
   // A read that shows nothing leaves the list on screen, and its warnings with it.
   Open(window->btnOpenRIS, Fixture("no_records.ris"));
   EXPECT_EQ(dialogs.messages.size(), 1u);
-  EXPECT_EQ(window->StatusPanel0->toolTip(), warned);
+  EXPECT_EQ(window->WarningsShown(), warned);
+  EXPECT_FALSE(window->btnWarnings->isHidden());
+  EXPECT_EQ(window->StatusCount->text(), QStringLiteral("2 references"));
 
   Open(window->btnOpenRIS, Fixture("two.ris"));
-  EXPECT_EQ(window->StatusPanel0->toolTip(), QString());
-  EXPECT_EQ(window->StatusPanel0->text(), credit);
+  EXPECT_EQ(window->WarningsShown(), QString());
+  EXPECT_TRUE(window->btnWarnings->isHidden());
+  EXPECT_FALSE(window->WarningsWindow()->isVisible());
+}
+
+// Either open command reads a file whose content is clearly of another kind as that kind.
+TEST_F(WindowTest, ContentOfAnotherKindOpensAsThatKind) {
+  ScratchFiles files;
+  const QString json = files.Write(QStringLiteral("refs.json"), R"([{"type": "book", "title": "One"}])");
+  struct Row {
+    QPushButton* button;
+    QString path;
+    std::size_t entries;
+  };
+  const Row rows[] = {
+      {window->btnOpenRIS, Fixture("two.bib"), 2},
+      {window->btnOpenBib, Fixture("two.ris"), 2},
+      {window->btnOpenBib, json, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.path.toStdString());
+    Open(row.button, row.path);
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].text.toStdString();
+    EXPECT_EQ(window->Entries().Count(), row.entries);
+  }
+}
+
+// A file that is not UTF-8 can be read again from a code page, which the recent list keeps.
+TEST_F(WindowTest, ReopenAsReadsTheFileFromTheChosenCodePage) {
+  ScratchFiles files;
+  const QString latin = files.Copy("bad_utf8.ris", QStringLiteral("latin.ris"));
+  dialogs.encodings = {QString()};
+  Open(window->btnOpenRIS, latin);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.encodingsOffered,
+            QStringList({"windows-1252", "ISO-8859-1", "ISO-8859-2", "windows-1250", "windows-1251", "KOI8-R",
+                         "Shift_JIS", "GB18030", "Big5", "UTF-16"}));
+  EXPECT_EQ(window->Entries().Count(), 0u);
+
+  dialogs.messages.clear();
+  dialogs.encodings = {QStringLiteral("windows-1252")};
+  Open(window->btnOpenRIS, latin);
+  WaitForLoad();
+  ASSERT_EQ(dialogs.messages.size(), 1u) << "only the first read fails";
+  ASSERT_EQ(window->Entries().Count(), 1u);
+  EXPECT_TRUE(ViewParagraphs().join(QString()).contains(QString::fromUtf16(u"Caf\u00e9 society")));
+
+  std::unique_ptr<QMenu> menu = window->MakeRecentFilesMenu();
+  ASSERT_GE(menu->actions().size(), 2);
+  EXPECT_EQ(menu->actions().at(0)->text(), QStringLiteral("&1  latin.ris  (windows-1252)"));
+  dialogs.messages.clear();
+  menu->actions().at(0)->trigger();
+  WaitForLoad();
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_EQ(window->Entries().Count(), 1u);
+}
+
+TEST_F(WindowTest, FindGoesFromMatchToMatchRoundTheList) {
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  Open(window->btnOpenRIS, Fixture("every_kind.ris"));
+  const auto selected = [this] { return window->richOut->textCursor().selectedText(); };
+  const auto blockOf = [this] { return window->richOut->textCursor().block().blockNumber(); };
+  QTest::keyClick(window->richOut, Qt::Key_F, Qt::ControlModifier);
+  ASSERT_TRUE(window->findBar->isVisible());
+  EXPECT_EQ(QApplication::focusWidget(), window->findBar->field);
+  QTest::keyClicks(window->findBar->field, QStringLiteral("springfield"));
+  QTRY_VERIFY(!window->findBar->Searching());
+  EXPECT_EQ(selected(), QStringLiteral("Springfield"));
+  const int first = blockOf();
+  QTest::keyClick(window->findBar->field, Qt::Key_F3);
+  QTRY_VERIFY(!window->findBar->Searching());
+  EXPECT_GT(blockOf(), first);
+  QTest::keyClick(window->findBar->field, Qt::Key_F3, Qt::ShiftModifier);
+  QTRY_VERIFY(!window->findBar->Searching());
+  EXPECT_EQ(blockOf(), first);
+  // Back past the first goes round to the last.
+  QTest::keyClick(window->findBar->field, Qt::Key_F3, Qt::ShiftModifier);
+  QTRY_VERIFY(!window->findBar->Searching());
+  EXPECT_GT(blockOf(), first);
+  EXPECT_FALSE(window->findBar->status->text().isEmpty());
+
+  QTest::keyClicks(window->findBar->field, QStringLiteral("zzz"));
+  QTRY_VERIFY(!window->findBar->Searching());
+  EXPECT_EQ(window->findBar->status->text(), QStringLiteral("Not found"));
+  QTest::keyClick(window->findBar->field, Qt::Key_Escape);
+  EXPECT_FALSE(window->findBar->isVisible());
+  EXPECT_EQ(QApplication::focusWidget(), window->richOut);
+}
+
+// Zoom scales the list on screen only: what is copied, saved and printed keeps its size.
+TEST_F(WindowTest, ZoomChangesTheShownSizeOnlyAndIsRemembered) {
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  OpenTwoRis();
+  const qreal size = window->richOut->document()->defaultFont().pointSizeF();
+  struct Row {
+    QKeyCombination keys;
+    int zoom;
+  };
+  const Row rows[] = {{Qt::CTRL | Qt::Key_Plus, 110}, {Qt::CTRL | Qt::Key_Equal, 125}, {Qt::CTRL | Qt::Key_Minus, 110},
+                      {Qt::CTRL | Qt::Key_0, 100},    {Qt::CTRL | Qt::Key_Plus, 110}, {Qt::CTRL | Qt::Key_Plus, 125}};
+  for (const Row& row : rows) {
+    QTest::keyClick(window->richOut, row.keys.key(), row.keys.keyboardModifiers());
+    EXPECT_EQ(window->richOut->Zoom(), row.zoom);
+  }
+  const QFont shown = window->richOut->document()->defaultFont();
+  EXPECT_DOUBLE_EQ(shown.pointSizeF(), size * 1.25);
+  EXPECT_DOUBLE_EQ(ViewFormatAt(QStringLiteral("PUBLIC")).font().resolve(shown).pointSizeF(), size * 1.25);
+
+  ScratchFiles files;
+  Open(window->btnSave, files.Path(QStringLiteral("zoomed.rtf")));
+  const std::optional<RichDocument> saved = ReadRtf(torvel::test::ReadFixture(files.Path("zoomed.rtf").toStdString()));
+  ASSERT_TRUE(saved.has_value());
+  ASSERT_FALSE(saved->paragraphs.empty());
+  EXPECT_EQ(saved->paragraphs[0].runs[0].format.halfPoints, 20);
+
+  TfrmMain next(dialogs);
+  EXPECT_EQ(next.richOut->Zoom(), 125);
+}
+
+TEST_F(WindowTest, PrintAndExportPdfWriteTheList) {
+  OpenTwoRis();
+  ScratchFiles files;
+  dialogs.printTo = files.Path(QStringLiteral("printed.pdf"));
+  QTest::keyClick(window->richOut, Qt::Key_P, Qt::ControlModifier);
+  EXPECT_EQ(dialogs.printDialogs, 1);
+  EXPECT_TRUE(torvel::test::ReadFixture(dialogs.printTo.toStdString()).starts_with("%PDF"));
+  EXPECT_TRUE(dialogs.messages.empty());
+
+  dialogs.printTo.clear();
+  QTest::keyClick(window->richOut, Qt::Key_P, Qt::ControlModifier);
+  EXPECT_EQ(dialogs.printDialogs, 2);
+
+  const QString pdf = files.Write(QStringLiteral("list.pdf"), "an older file");
+  dialogs.answers.push_back(pdf);
+  window->actExportPdf->trigger();
+  ASSERT_EQ(dialogs.dialogs.size(), 1u);
+  EXPECT_EQ(dialogs.dialogs[0].title, QStringLiteral("Export PDF"));
+  EXPECT_EQ(dialogs.dialogs[0].nameField, QStringLiteral("two.pdf"));
+  ExpectOneMessage(QMessageBox::Information, QStringLiteral("Saved."));
+  EXPECT_TRUE(torvel::test::ReadFixture(pdf.toStdString()).starts_with("%PDF"));
+  EXPECT_EQ(QDir(files.Path()).entryList(QDir::Files | QDir::Hidden),
+            QStringList({QStringLiteral("list.pdf"), QStringLiteral("printed.pdf")}));
+}
+
+// What the clipboard holds is the list as it was copied, and the view stays where it was.
+TEST_F(WindowTest, CopiesKeepTheListAsCopiedAndTheViewInPlace) {
+  ScratchFiles files;
+  Open(window->btnOpenRIS, WriteLongRis(files, 2000));
+  QTextCursor caret(window->richOut->document()->findBlockByNumber(1500));
+  window->richOut->setTextCursor(caret);
+  const int scrolled = window->richOut->verticalScrollBar()->value();
+  ASSERT_GT(scrolled, 0);
+  Click(window->btnCopy);
+  EXPECT_EQ(window->richOut->textCursor().position(), caret.position());
+  EXPECT_EQ(window->richOut->verticalScrollBar()->value(), scrolled);
+
+  TypeAtEnd(QStringLiteral(" first edit"));
+  Click(window->btnCopy);
+  TypeAtEnd(QStringLiteral(" second edit"));
+  const QString copied = QGuiApplication::clipboard()->mimeData()->text();
+  EXPECT_TRUE(copied.endsWith(QStringLiteral(" first edit\n")));
+  EXPECT_EQ(copied.count(QLatin1Char('\n')), 2000);
 }
 
 TEST_F(WindowTest, PastedRichTextKeepsItsBoldAndItalicAndUndoKeepsTheList) {

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QStringList>
 
 #include <deque>
@@ -23,6 +25,7 @@ namespace torvel::test {
 /// What a file dialog looked like when the window showed it.
 struct ShownDialog {
   QString name;
+  QString title;
   QStringList filters;
   QFileDialog::AcceptMode mode;
   QString folder;
@@ -40,9 +43,16 @@ class FakeDialogs : public ui::UserDialogs {
   std::vector<ui::Message> messages;
   /// Messages shown while the busy cursor was still up.
   int messagesUnderBusyCursor = 0;
+  /// The next answers of messages that offer to reopen a file: a code page, or empty for OK.
+  std::deque<QString> encodings;
+  /// The code pages the last such message offered.
+  QStringList encodingsOffered;
+  /// Where print dialogs print to (as PDF); empty cancels them.
+  QString printTo;
+  int printDialogs = 0;
 
   QString ChooseFile(QFileDialog& dialog) override {
-    ShownDialog shown{dialog.objectName(), dialog.nameFilters(), dialog.acceptMode(),
+    ShownDialog shown{dialog.objectName(), dialog.windowTitle(), dialog.nameFilters(), dialog.acceptMode(),
                       dialog.directory().absolutePath(), {}, false};
     // Shown for a moment, as the user would see it, then answered.
     dialog.show();
@@ -51,6 +61,8 @@ class FakeDialogs : public ui::UserDialogs {
       shown.nameSelected = !edit->text().isEmpty() && edit->selectedText() == edit->text();
     }
     dialog.hide();
+    // As a window system does once a dialog closes, its window is active again.
+    if (QWidget* owner = dialog.parentWidget()) owner->window()->activateWindow();
     dialogs.push_back(shown);
     if (answers.empty()) {
       ADD_FAILURE() << "a file dialog nobody expected";
@@ -74,6 +86,23 @@ class FakeDialogs : public ui::UserDialogs {
     const QMessageBox::StandardButton choice = choices.front();
     choices.pop_front();
     return choice;
+  }
+
+  QString ChooseEncoding(QWidget* parent, const ui::Message& message, const QStringList& offered) override {
+    ShowMessage(parent, message);
+    encodingsOffered = offered;
+    if (encodings.empty()) return {};
+    QString answer = encodings.front();
+    encodings.pop_front();
+    return answer;
+  }
+
+  bool ChoosePrinter(QPrintDialog& dialog) override {
+    ++printDialogs;
+    if (printTo.isEmpty()) return false;
+    dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
+    dialog.printer()->setOutputFileName(printTo);
+    return true;
   }
 };
 

@@ -1,5 +1,5 @@
 // What the web tests share: the repository's bibliography files and the command to compare with.
-import {execFileSync, spawnSync} from 'node:child_process';
+import {spawnSync} from 'node:child_process';
 import {readdirSync, readFileSync, mkdtempSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join, resolve} from 'node:path';
@@ -36,14 +36,13 @@ export function runCli(file, to, today, extra = []) {
   return {status: r.status, stdout: r.stdout, stderr: r.stderr.toString()};
 }
 
-/// The warnings as the command prints them for `name`.
+/// The warnings the command printed, each as "LINE: message" or the message alone.
 export function cliWarnings(stderr) {
   return stderr.split('\n').filter((l) => l.includes(': warning: '))
     .map((l) => l.replace(/^torvel: [^:]*(:(\d+))?: warning: /, (m, g, line) => (line ? line + ': ' : '')));
 }
 
+/// The module's warnings in the same form.
 export function moduleWarnings(warnings) {
   return warnings.map((w) => (w.line ? w.line + ': ' : '') + w.message);
 }
-
-export {execFileSync};

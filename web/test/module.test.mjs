@@ -56,7 +56,7 @@ test('kinds and code pages chosen as the command chooses them', () => {
   }
 });
 
-test('bad UTF-8 is refused with the byte offset, and a chosen code page is not UTF-8', () => {
+test('refusals: bad UTF-8 with the byte offset, an unknown code page, a file too long for the page', () => {
   const bad = Buffer.from('TY  - BOOK\nAU  - M\xfcller\nER  - \n', 'latin1');
   const r = format(bad, {name: 'bad.ris', to: 'text', today});
   assert.equal(r.output, null);
@@ -66,4 +66,22 @@ test('bad UTF-8 is refused with the byte offset, and a chosen code page is not U
   assert.equal(read.error, null);
   assert.match(read.output, /MÜLLER/);
   assert.match(format(bad, {name: 'bad.ris', encoding: 'no-such-page'}).error, /Unknown encoding "no-such-page"/);
+  // Past what the page's 32-bit memory holds with room for the readers' bounds.
+  assert.equal(format(new Uint8Array((256 << 20) + 1), {name: 'big.ris'}).error,
+    'The specified file is too long. File "big.ris".');
+});
+
+test('damaged files: every file cut short and with bytes changed is read or refused, never crashes', () => {
+  for (const file of files) {
+    const bytes = readFileSync(file);
+    for (let k = 1; k <= 8; ++k) {
+      const cut = bytes.subarray(0, Math.floor(bytes.length * k / 9));
+      const changed = Uint8Array.from(bytes);
+      for (let i = k; i < changed.length; i += 97 + k) changed[i] = (changed[i] + 37 * k) & 0xFF;
+      for (const damaged of [cut, changed]) {
+        const r = format(damaged, {name: basename(file), to: ['rtf', 'text', 'html', 'json'][k % 4], today});
+        assert.ok((r.output === null) !== (r.error === null), basename(file));
+      }
+    }
+  }
 });
