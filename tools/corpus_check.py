@@ -180,9 +180,8 @@ def printed_initials(line, family):
     if not fam:
         return None
     # The most initials any name of that family shows: a list may hold two Smiths.
-    counts = [len(m.group(1).split()) if m.group(1) else 0
-              for m in re.finditer(r"(?:^|\s)" + re.escape(fam) + r"(?: [A-Za-z0-9]{1,4})?(?: \(([^()]*)\))?(?=\s|$|\()",
-                                   folded)]
+    pattern = r"(?:^|\s)" + re.escape(fam) + r"(?: [A-Za-z0-9]{1,4})?(?: \(([^()]*)\))?(?=\s|$|\()"
+    counts = [len(m.group(1).split()) if m.group(1) else 0 for m in re.finditer(pattern, folded)]
     return max(counts) if counts else None
 
 
@@ -503,7 +502,8 @@ SHOWN_TAGS = {"TI", "T1", "AU", "A1", "A2", "ED", "AG", "JO", "JF", "T2", "JA", 
 def empty_record(rec, line):
     if not any(first(rec, tag) for tag in SHOWN_TAGS):
         return False  # nothing to show: no data was lost
-    return re.fullmatch(r"\d+\.[\s.,;:]*(\(unpublished\)\.|Ph D Thesis\.|\(Retrieved on [^)]*\)\.)?[\s.]*", line) is not None
+    fixed_text = r"(\(unpublished\)\.|Ph D Thesis\.|\(Retrieved on [^)]*\)\.)?"
+    return re.fullmatch(r"\d+\.[\s.,;:]*" + fixed_text + r"[\s.]*", line) is not None
 
 
 # Tests of a record and its line; the BibTeX sources add those of bib_name_checks and

@@ -35,7 +35,8 @@ enum class Transform : std::uint8_t {
 /// holds gives `tag`. Unused places hold Field::kNoField.
 template <class Field>
 struct MappingRow {
-  constexpr MappingRow(TextView t, std::initializer_list<Field> f, Transform h = Transform::Text) : tag(t), how(h) {
+  constexpr MappingRow(TextView t, std::initializer_list<Field> f, Transform h = Transform::Text)
+      : tag(t), how(h) {
     fields.fill(Field::kNoField);
     std::size_t i = 0;
     for (const Field field : f) fields[i++] = field;
@@ -51,6 +52,7 @@ struct MappingRow {
 /// are reused from one value to the next.
 class FieldWriter {
  public:
+  /// Adds `value` (UTF-16 or UTF-8) under `tag`, trimmed; a blank value adds nothing.
   void Add(TRisEntry& entry, TextView tag, TextView value) {
     value = TrimView(value);
     if (!value.empty()) entry.AddField(tag, value);

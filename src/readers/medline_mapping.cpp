@@ -112,7 +112,8 @@ std::string_view Mapper::Doi() const {
   for (const Tag tag : {kArticleId, kLocationId})
     for (std::size_t i = 0; i < record_->fields.size(); ++i) {
       const std::string_view value = TrimBytes(record_->ValueOf(i));
-      if (record_->fields[i].tag == tag && value.ends_with("[doi]")) return TrimBytes(value.substr(0, value.size() - 5));
+      if (record_->fields[i].tag == tag && value.ends_with("[doi]"))
+        return TrimBytes(value.substr(0, value.size() - 5));
     }
   return {};
 }
