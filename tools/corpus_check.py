@@ -30,7 +30,7 @@ one line per record, in the same order). Each reference is counted in every cate
   dash range      a page range printed with its en dash, em dash, minus or "--"
   raw markup      HTML tags or entities printed as they stand
   empty record    a reference that shows nothing but punctuation, from a record that holds
-                  something a reference shows
+                  something a reference shows or nothing at all
 
 The BibTeX categories read the .bib file itself, lightly, and find each entry's reference by its
 title.
@@ -500,8 +500,11 @@ SHOWN_TAGS = {"TI", "T1", "AU", "A1", "A2", "ED", "AG", "JO", "JF", "T2", "JA", 
 
 
 def empty_record(rec, line):
-    if not any(first(rec, tag) for tag in SHOWN_TAGS):
-        return False  # nothing to show: no data was lost
+    # A record of fields that no reference shows (biblatex-apa's legal entries) has nothing to
+    # lose; one of no field at all should not be there (an "@" in a comment read as an entry).
+    holds_other = any(t != "TY" and any(v.strip() for v in vs) for t, vs in rec.items())
+    if holds_other and not any(first(rec, tag) for tag in SHOWN_TAGS):
+        return False
     fixed_text = r"(\(unpublished\)\.|Ph D Thesis\.|\(Retrieved on [^)]*\)\.)?"
     return re.fullmatch(r"\d+\.[\s.,;:]*" + fixed_text + r"[\s.]*", line) is not None
 
