@@ -520,9 +520,11 @@ TESTS = {"empty slot": empty_slot, "doubled stop": doubled_stop, "page range": p
 def files_of(args):
     for p in args:
         if os.path.isdir(p):
-            for name in sorted(os.listdir(p)):
-                if not name.endswith((".md", ".txt")):
-                    yield os.path.join(p, name)
+            for folder, subfolders, names in os.walk(p):
+                subfolders.sort()
+                for name in sorted(names):
+                    if not name.endswith((".md", ".txt")):
+                        yield os.path.join(folder, name)
         else:
             yield p
 
