@@ -7,6 +7,7 @@
 #include "readers/bibtex_scanner.h"
 #include "readers/tex.h"
 #include "records/vocabulary.h"
+#include "text/month_words.h"
 #include "text/scan.h"
 
 namespace torvel {
@@ -84,9 +85,6 @@ constexpr auto kNamesRead = [] {
   for (const auto name : kArchiveNames) names[i++] = name;
   return names;
 }();
-
-constexpr std::array<std::u16string_view, 12> kMonthKeys{u"jan", u"feb", u"mar", u"apr", u"may", u"jun",
-                                                          u"jul", u"aug", u"sep", u"oct", u"nov", u"dec"};
 
 // Slots by the first letter of their name: at most four names share one.
 constexpr auto kSlotsByLetter = [] {
@@ -425,11 +423,7 @@ int ParseBibMonth(TextView s) {
     return stripped.empty() || stripped.front() == u'"' || stripped.front() == u'{' ? 0 : ParseBibMonth(stripped);
   }
   if (const auto n = TryStrToInt(s); n && *n >= 1 && *n <= 12) return *n;
-  if (s.size() < 3) return 0;
-  const char16_t key[3] = {LowerAscii(s[0]), LowerAscii(s[1]), LowerAscii(s[2])};
-  for (std::size_t i = 0; i < kMonthKeys.size(); ++i)
-    if (TextView(key, 3) == kMonthKeys[i]) return static_cast<int>(i) + 1;
-  return 0;
+  return MonthOfWord(s);
 }
 
 }  // namespace torvel

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "readers/bibtex_mapping.h"
 #include "records/vocabulary.h"
 #include "text/error.h"
+#include "text/month_words.h"
 #include "text/scan.h"
 #include "text/utf8.h"
 
@@ -21,14 +21,6 @@ int Number(std::string_view digits) {
   int n = 0;
   for (char c : digits) n = n * 10 + (c - '0');
   return n;
-}
-
-int MonthOfWord(std::string_view word) {
-  // Three letters at least: "Ma" could be March or May.
-  if (word.size() < 3) return 0;
-  Text text;
-  for (char c : word) text.push_back(static_cast<char16_t>(c));
-  return ParseBibMonth(text);
 }
 
 struct Token {
