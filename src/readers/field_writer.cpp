@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "records/vocabulary.h"
+#include "text/ascii.h"
 #include "text/error.h"
 #include "text/month_words.h"
 #include "text/scan.h"
@@ -14,8 +15,6 @@ namespace torvel::detail {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 int Number(std::string_view digits) {
   int n = 0;
@@ -34,13 +33,13 @@ DateParts ParseLooseDate(std::string_view text) {
   // Words of ASCII letters and runs of digits; everything else separates.
   std::vector<Token> tokens;
   for (std::size_t i = 0; i < text.size();) {
-    const bool digits = IsDigit(text[i]);
-    if (!digits && !IsLetter(text[i])) {
+    const bool digits = IsAsciiDigit(text[i]);
+    if (!digits && !IsAsciiLetter(text[i])) {
       ++i;
       continue;
     }
     std::size_t end = i;
-    while (end < text.size() && (digits ? IsDigit(text[end]) : IsLetter(text[end]))) ++end;
+    while (end < text.size() && (digits ? IsAsciiDigit(text[end]) : IsAsciiLetter(text[end]))) ++end;
     tokens.push_back({text.substr(i, end - i), digits});
     i = end;
   }
