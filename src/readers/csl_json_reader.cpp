@@ -494,7 +494,7 @@ int ReadCslJson(std::string_view bytes, std::string_view name, EntryList& list, 
 int ParseCslJson(std::string_view bytes, std::string_view name, EntryList& list, std::vector<ReadWarning>* warnings) {
   list.Clear();
   const std::string_view text = detail::CheckedUtf8(bytes);
-  if (detail::IsBlank(text)) return 0;
+  if (IsBlank(text)) return 0;
   detail::ReserveStore(list, text.size());
   CslJsonReader(text, name, list, warnings).Read(text.size() + kCslJsonPadding);
   return static_cast<int>(list.Count());

@@ -45,6 +45,4 @@ std::string_view CheckedUtf8(std::string_view bytes) {
   return Utf8Text(bytes, {}, converted);
 }
 
-bool IsBlank(std::string_view bytes) { return torvel::IsBlank(bytes); }
-
 }  // namespace torvel::detail

@@ -38,7 +38,4 @@ std::string FileSubject(std::string_view name);
 /// when the rest is not well-formed UTF-8.
 std::string_view CheckedUtf8(std::string_view bytes);
 
-/// True when `bytes` holds only code units of value 32 or less.
-bool IsBlank(std::string_view bytes);
-
 }  // namespace torvel::detail
