@@ -468,6 +468,8 @@ class EndNoteXmlReader {
   }
 
   void Text(const char* value, std::size_t at) {
+    // Outside the top element only blanks (and controls, which the parser takes for text) stand.
+    if (frames_.empty()) return;
     Frame& frame = frames_.back();
     switch (frame.role) {
       case Role::kLeaf:
