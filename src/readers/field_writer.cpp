@@ -107,23 +107,14 @@ void AppendValue(std::string_view utf8, Text& out) {
 
 }  // namespace
 
-void FieldWriter::Add(TRisEntry& entry, TextView tag, TextView value) {
-  value = TrimView(value);
-  if (!value.empty()) entry.AddField(tag, value);
-}
-
 void FieldWriter::Add(TRisEntry& entry, TextView tag, std::string_view utf8) {
   text_.clear();
   AppendValue(utf8, text_);
   Add(entry, tag, TextView(text_));
 }
 
-void FieldWriter::Write(TRisEntry& entry, TextView tag, Transform how, TextView value) {
-  switch (how) {
-    case Transform::Text: Add(entry, tag, value); return;
-    case Transform::Pages: AddPages(entry, value); return;
-    case Transform::Date: Write(entry, tag, how, std::string_view(ToUtf8(value))); return;
-  }
+void FieldWriter::WriteDate(TRisEntry& entry, TextView tag, TextView value) {
+  Write(entry, tag, Transform::Date, std::string_view(ToUtf8(value)));
 }
 
 void FieldWriter::Write(TRisEntry& entry, TextView tag, Transform how, std::string_view utf8) {
