@@ -50,6 +50,15 @@ std::string Repeat(std::size_t bytes, std::string_view head, const std::function
   return s;
 }
 
+// The same with one `unit` over and over.
+std::string Repeat(std::size_t bytes, std::string_view head, std::string_view unit, std::string_view tail) {
+  std::string s(head);
+  s.reserve(bytes + unit.size() + tail.size());
+  while (s.size() + tail.size() < bytes) s += unit;
+  s += tail;
+  return s;
+}
+
 // Five lower-case letters counting up: names of one length and one first letter.
 std::string Letters(std::size_t i) {
   std::string s(5, 'a');
@@ -74,12 +83,12 @@ const std::vector<Shape>& Shapes() {
        }},
       {"BibTeX string redefined from itself", "bibtex",
        [](std::size_t n) {
-         return Repeat(n, "@string{s = {}}\n", [](std::size_t) { return std::string("@string{s = s # {xy}}\n"); },
+         return Repeat(n, "@string{s = {}}\n", "@string{s = s # {xy}}\n",
                        "@misc{k, title = s}\n");
        }},
-      {"RIS tiny entries", "ris", [](std::size_t n) { return Repeat(n, "", [](std::size_t) { return std::string("TY  - @a{}\n"); }, ""); }},
+      {"RIS tiny entries", "ris", [](std::size_t n) { return Repeat(n, "", "TY  - @a{}\n", ""); }},
       {"BibTeX tiny entries", "bibtex",
-       [](std::size_t n) { return Repeat(n, "", [](std::size_t) { return std::string("TY  - @a{}\n"); }, ""); }},
+       [](std::size_t n) { return Repeat(n, "", "TY  - @a{}\n", ""); }},
       {"RIS long line", "ris", [](std::size_t n) { return "TY  - JOUR\nTI  - " + std::string(n, 'x') + "\n"; }},
       {"BibTeX long line", "bibtex", [](std::size_t n) { return "@misc{k, title = {" + std::string(n, 'x') + "}}\n"; }},
       {"BibTeX deep braces", "bibtex",
@@ -96,84 +105,88 @@ const std::vector<Shape>& Shapes() {
        }},
       {"RIS continuation lines", "ris",
        [](std::size_t n) {
-         return Repeat(n, "TY  - JOUR\nTI  - A title\n", [](std::size_t) { return std::string("   and more words\n"); },
-                       "ER  - \n");
+         return Repeat(n, "TY  - JOUR\nTI  - A title\n", "   and more words\n", "ER  - \n");
        }},
       {"CSL-JSON many authors", "csljson",
        [](std::size_t n) {
-         return Repeat(n, "[{\"type\": \"article-journal\", \"title\": \"Many hands\", \"author\": [{\"family\": \"A\"}",
-                       [](std::size_t i) { return ", {\"family\": \"Author" + std::to_string(i) + "\", \"given\": \"A.\"}"; },
+         const auto name = [](std::size_t i) {
+           return ", {\"family\": \"Author" + std::to_string(i) + "\", \"given\": \"A.\"}";
+         };
+         return Repeat(n, R"([{"type": "article-journal", "title": "Many hands", "author": [{"family": "A"})", name,
                        "]}]\n");
        }},
       {"CSL-JSON tiny names", "csljson",
        [](std::size_t n) {
          return Repeat(n, "[{\"title\": \"Tiny\", \"author\": [{\"given\": \"a\"}",
-                       [](std::size_t) { return std::string(",{\"given\":\"a\"}"); }, "]}]\n");
+                       ",{\"given\":\"a\"}", "]}]\n");
        }},
       {"CSL-JSON empty names", "csljson",
        [](std::size_t n) {
-         return Repeat(n, "[{\"title\": \"Nameless\", \"author\": [{}", [](std::size_t) { return std::string(",{}"); },
+         return Repeat(n, "[{\"title\": \"Nameless\", \"author\": [{}", ",{}",
                        "]}]\n");
        }},
       {"CSL-JSON tiny items", "csljson",
        [](std::size_t n) {
-         return Repeat(n, "[{\"type\":\"a\"}", [](std::size_t) { return std::string(",{\"type\":\"a\"}"); }, "]\n");
+         return Repeat(n, "[{\"type\":\"a\"}", ",{\"type\":\"a\"}", "]\n");
        }},
       {"CSL-JSON empty items", "csljson",
-       [](std::size_t n) { return Repeat(n, "[{\"title\":\"T\"}", [](std::size_t) { return std::string(",{}"); }, "]\n"); }},
+       [](std::size_t n) { return Repeat(n, "[{\"title\":\"T\"}", ",{}", "]\n"); }},
       {"CSL-JSON warnings", "csljson",
-       [](std::size_t n) { return Repeat(n, "[{\"title\":\"T\"}", [](std::size_t) { return std::string(",\n0"); }, "]\n"); }},
+       [](std::size_t n) { return Repeat(n, "[{\"title\":\"T\"}", ",\n0", "]\n"); }},
       {"CSL-JSON deep lists", "csljson",
        [](std::size_t n) {
-         return Repeat(n, "[{\"title\":\"T\"}", [](std::size_t) { return std::string(",[[[[[[[[[[[[[[[[0]]]]]]]]]]]]]]]]"); },
+         return Repeat(n, "[{\"title\":\"T\"}", ",[[[[[[[[[[[[[[[[0]]]]]]]]]]]]]]]]",
                        "]\n");
        }},
       {"MEDLINE many authors", "medline",
        [](std::size_t n) {
          return Repeat(n, "PMID- 1\nTI  - Many hands\n",
-                       [](std::size_t i) { return "FAU - Author" + std::to_string(i) + ", Ann\nAU  - Author A\n"; }, "");
+                       [](std::size_t i) { return "FAU - Author" + std::to_string(i) + ", Ann\nAU  - Author A\n"; },
+                       "");
        }},
       {"MEDLINE tiny records", "medline",
-       [](std::size_t n) { return Repeat(n, "", [](std::size_t) { return std::string("PMID- 1\nTI  - T\n"); }, ""); }},
+       [](std::size_t n) { return Repeat(n, "", "PMID- 1\nTI  - T\n", ""); }},
       {"MEDLINE warnings", "medline",
-       [](std::size_t n) { return Repeat(n, "PMID- 1\nTI  - T\n", [](std::size_t) { return std::string("x\n"); }, ""); }},
+       [](std::size_t n) { return Repeat(n, "PMID- 1\nTI  - T\n", "x\n", ""); }},
       {"MEDLINE continuation lines", "medline",
        [](std::size_t n) {
-         return Repeat(n, "PMID- 1\nAB  - An abstract\n", [](std::size_t) { return std::string("      and more words\n"); },
+         return Repeat(n, "PMID- 1\nAB  - An abstract\n", "      and more words\n",
                        "");
        }},
       {"MEDLINE lone CRs", "medline",
-       [](std::size_t n) { return Repeat(n, "PMID- 1\r", [](std::size_t) { return std::string("TI  - T\r"); }, ""); }},
+       [](std::size_t n) { return Repeat(n, "PMID- 1\r", "TI  - T\r", ""); }},
       {"EndNote XML many authors", "endnotexml",
        [](std::size_t n) {
          return Repeat(n, "<xml><records><record><titles><title>Many hands</title></titles><contributors><authors>",
-                       [](std::size_t i) { return "<author><style>Author" + std::to_string(i) + ", A.</style></author>"; },
+                       [](std::size_t i) {
+                         return "<author><style>Author" + std::to_string(i) + ", A.</style></author>";
+                       },
                        "</authors></contributors></record></records></xml>\n");
        }},
       {"EndNote XML records ended by \"</record >\"", "endnotexml",
        [](std::size_t n) {
          return Repeat(n, "<xml><records>",
-                       [](std::size_t) { return std::string("<record><titles><title>T</title></titles></record >"); },
+                       "<record><titles><title>T</title></titles></record >",
                        "</records></xml>\n");
        }},
       {"EndNote XML attributes", "endnotexml",
        [](std::size_t n) {
-         return Repeat(n, "<xml><records><record><titles><title", [](std::size_t) { return std::string(" a=\"x\""); },
+         return Repeat(n, "<xml><records><record><titles><title", " a=\"x\"",
                        ">T</title></titles></record></records></xml>\n");
        }},
       {"EndNote XML tiny elements", "endnotexml",
        [](std::size_t n) {
          return Repeat(n, "<xml><records><record><titles><title>Tiny</title></titles>",
-                       [](std::size_t) { return std::string("x<a/>"); }, "</record></records></xml>\n");
+                       "x<a/>", "</record></records></xml>\n");
        }},
       {"EndNote XML tiny elements outside records", "endnotexml",
        [](std::size_t n) {
          return Repeat(n, "<xml><records><record><titles><title>T</title></titles></record>",
-                       [](std::size_t) { return std::string("<a/>"); }, "</records></xml>\n");
+                       "<a/>", "</records></xml>\n");
        }},
       {"EndNote XML tiny records", "endnotexml",
        [](std::size_t n) {
-         return Repeat(n, "<xml><records>", [](std::size_t) { return std::string("<record/>"); }, "</records></xml>\n");
+         return Repeat(n, "<xml><records>", "<record/>", "</records></xml>\n");
        }},
       {"EndNote XML nested records", "endnotexml",
        [](std::size_t n) {
@@ -190,7 +203,7 @@ const std::vector<Shape>& Shapes() {
       {"EndNote XML warnings", "endnotexml",
        [](std::size_t n) {
          return Repeat(n, "<xml><records>",
-                       [](std::size_t) { return std::string("<record><authors>x</authors></record>\n"); },
+                       "<record><authors>x</authors></record>\n",
                        "</records></xml>\n");
        }},
   };
@@ -307,7 +320,8 @@ int main(int argc, char** argv) {
         // Linear work takes about as many times as long as the input is larger; far more is
         // cut short, within two minutes.
         const double ratio = k == 0 ? 1.0 : static_cast<double>(bytes[k]) / static_cast<double>(bytes[k - 1]);
-        const auto limit = static_cast<unsigned>(k == 0 ? 30.0 : std::clamp(20.0 * ratio * previous.seconds, 5.0, 120.0));
+        const double seconds = k == 0 ? 30.0 : std::clamp(20.0 * ratio * previous.seconds, 5.0, 120.0);
+        const auto limit = static_cast<unsigned>(seconds);
         const Run run = Measure(torvel, paths[k], shape.from, to, out, limit, bytes[k]);
         std::printf(" %12.1f", run.seconds * 1000);
         const std::size_t bound = kMemoryFactor * bytes[k] + kMemorySlack;
@@ -320,7 +334,8 @@ int main(int argc, char** argv) {
           const double perByte = run.seconds / static_cast<double>(bytes[k]);
           const double before = std::max(previous.seconds, 0.005) / static_cast<double>(bytes[k - 1]);
           growth = std::max(growth, perByte / before);
-          if (perByte / before > (sizes[k] > 8 * kMiB ? kMaxGrowthPastCaches : kMaxGrowth)) result = "time per byte grows";
+          const double allowed = sizes[k] > 8 * kMiB ? kMaxGrowthPastCaches : kMaxGrowth;
+          if (perByte / before > allowed) result = "time per byte grows";
         }
         peak = run.peak;
         previous = run;

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   EntryList list;
   // The same bytes from the code page a user names, through the dispatcher.
   if (fuzz::ReadChecked(
-          bytes, list, [](std::string_view b, EntryList& l) { return fuzz::ReadFromCodePage(InputKind::CslJson, b, l); },
+          bytes, list,
+          [](std::string_view b, EntryList& l) { return fuzz::ReadFromCodePage(InputKind::CslJson, b, l); },
           {.language = "JSON", .encoding = fuzz::kChosenCodePage}))
     fuzz::CheckEntries(list, [](TextView, TextView value) { fuzz::Check(!TrimView(value).empty(), "blank value"); });
   if (!fuzz::ReadChecked(bytes, list, [](std::string_view b, EntryList& l) { return ReadCslJson(b, "fuzz", l); },

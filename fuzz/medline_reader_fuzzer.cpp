@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::CheckEntries(list, eachValue);
   // The same bytes from the code page a user names.
   if (fuzz::ReadChecked(
-          bytes, list, [](std::string_view b, EntryList& l) { return fuzz::ReadFromCodePage(InputKind::Medline, b, l); },
+          bytes, list,
+          [](std::string_view b, EntryList& l) { return fuzz::ReadFromCodePage(InputKind::Medline, b, l); },
           {.encoding = fuzz::kChosenCodePage}))
     fuzz::CheckEntries(list, eachValue);
   return 0;

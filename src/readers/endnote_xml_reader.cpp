@@ -311,7 +311,8 @@ class EndNoteXmlReader {
           doc_.load_buffer(tag_.data(), tag_.size(), kParseOptions, pugi::encoding_utf8);
       if (!result) {
         const auto offset = static_cast<std::size_t>(result.offset);
-        FailParse(result, offset <= tag.name.size() ? tag.at + offset : std::min(from + offset - 1 - tag.name.size(), close));
+        FailParse(result,
+                  offset <= tag.name.size() ? tag.at + offset : std::min(from + offset - 1 - tag.name.size(), close));
       }
       if (from == attributesAt) Enter(doc_.first_child(), tag.at);
       if (to == close) return;
@@ -468,6 +469,8 @@ class EndNoteXmlReader {
   }
 
   void Text(const char* value, std::size_t at) {
+    // Outside the top element only blanks (and controls, which the parser takes for text) stand.
+    if (frames_.empty()) return;
     Frame& frame = frames_.back();
     switch (frame.role) {
       case Role::kLeaf:

@@ -543,7 +543,8 @@ TEST(HostileInput, ClearOutcomeForEveryRow) {
          return Write(folder / "Bibliografía de Müller – 2024.bib",
                       RisThenBib("TY  - BOOK\nTI  - Über Dünen\n", "@book{k, title = {Über Dünen}}"));
        },
-       RisAndBib(Records(1, titled(u"Über Dünen"), "Über Dünen"), Records(1, titled(u"Über Dünen"), "Über Dünen")),
+       RisAndBib(Records(1, titled(u"Über Dünen"), "Über Dünen"),
+                 Records(1, titled(u"Über Dünen"), "Über Dünen")),
        std::nullopt},
       {"a file that vanishes between the dialog and the read",
        [](const fs::path& d) {
@@ -572,7 +573,8 @@ TEST(HostileInput, ClearOutcomeForEveryRow) {
       {"byte-order marks of files joined one after another",
        [](const fs::path& d) {
          std::string bytes;
-         for (int i = 0; i < 3; ++i) bytes += "\xEF\xBB\xBFTY  - JOUR\r\nTI  - Part " + std::to_string(i) + "\r\nER  - \r\n";
+         for (int i = 0; i < 3; ++i)
+           bytes += "\xEF\xBB\xBFTY  - JOUR\r\nTI  - Part " + std::to_string(i) + "\r\nER  - \r\n";
          return Write(d / "joined.ris", bytes);
        },
        RisAndBib(Records(3, [](const EntryList& list) { EXPECT_EQ(U8(list[2].GetOne(u"TI")), "Part 2"); },
@@ -668,7 +670,9 @@ TEST(HostileInput, ClearOutcomeForEveryRow) {
        [cafe](const fs::path& d) { return Write(d / "latin1.xml", cafe); },
        only(InputKind::EndNoteXml, Records(1, titled(u"Café"))), std::nullopt, nullptr, "ISO-8859-1"},
       {"EndNote XML that declares its encoding read from another code page",
-       [cafe](const fs::path& d) { return Write(d / "declared.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + cafe); },
+       [cafe](const fs::path& d) {
+         return Write(d / "declared.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + cafe);
+       },
        only(InputKind::EndNoteXml, Fails("\"{path}\" declares the encoding \"UTF-8\" and cannot be read from the code "
                                          "page \"ISO-8859-1\".")),
        std::nullopt, nullptr, "ISO-8859-1"},
@@ -683,7 +687,9 @@ TEST(HostileInput, ClearOutcomeForEveryRow) {
        [](const fs::path& d) { return Write(d / "jis.bib", "@book{k, title = {\x1B$B$3$s$K$A$O\x1B(B}}\n"); },
        RisAndBib(Records(0), Records(1, titled(u"こんにちは"))), std::nullopt},
       {"a JabRef header naming a code page on a file saved as UTF-8 since",
-       [](const fs::path& d) { return Write(d / "jabref.bib", "% Encoding: Cp1252\n\n@book{k, title = {Caf\xC3\xA9}}\n"); },
+       [](const fs::path& d) {
+         return Write(d / "jabref.bib", "% Encoding: Cp1252\n\n@book{k, title = {Caf\xC3\xA9}}\n");
+       },
        RisAndBib(Records(0), Warning(Records(1, titled(u"Café")),
                                      warned({"1: the header names the code page \"Cp1252\", but the file is UTF-8 "
                                              "text: it is read as UTF-8"}))),
@@ -691,7 +697,8 @@ TEST(HostileInput, ClearOutcomeForEveryRow) {
       {"EndNote XML records ended by \"</record >\"",
        [xmlRecords](const fs::path& d) {
          std::string records;
-         for (int i = 0; i < 5; ++i) records += "<record><titles><title>T" + std::to_string(i) + "</title></titles></record >";
+         for (int i = 0; i < 5; ++i)
+           records += "<record><titles><title>T" + std::to_string(i) + "</title></titles></record >";
          return Write(d / "end.xml", xmlRecords(records));
        },
        only(InputKind::EndNoteXml,
@@ -710,7 +717,8 @@ TEST(HostileInput, ClearOutcomeForEveryRow) {
        [xmlRecords](const fs::path& d) {
          std::string attributes;
          for (std::size_t i = 0; i < kAttributes; ++i) attributes += " a" + std::to_string(i) + "=\"x\"";
-         return Write(d / "attributes.xml", xmlRecords("<record><titles><title" + attributes + ">Tagged</title></titles></record>"));
+         return Write(d / "attributes.xml",
+                      xmlRecords("<record><titles><title" + attributes + ">Tagged</title></titles></record>"));
        },
        only(InputKind::EndNoteXml, Records(1, titled(u"Tagged"), "Tagged")), std::nullopt},
       {"a reference to NUL in an EndNote XML value",
@@ -752,7 +760,8 @@ TEST(HostileInput, ClearOutcomeForEveryRow) {
       {"a CSL-JSON item with 100,000 authors",
        manyAuthors("[{\"title\": \"Many hands\", \"author\": [", "]}]",
                    [](std::size_t i) {
-                     return std::string(i ? "," : "") + "{\"family\": \"Author" + std::to_string(i) + "\", \"given\": \"A.\"}";
+                     return std::string(i ? "," : "") + "{\"family\": \"Author" + std::to_string(i) +
+                            "\", \"given\": \"A.\"}";
                    }),
        only(InputKind::CslJson, Records(1, ofAuthors(kAuthors), "AUTHOR99999")), std::nullopt},
       {"a MEDLINE record with 100,000 authors",
@@ -769,7 +778,8 @@ TEST(HostileInput, ClearOutcomeForEveryRow) {
          return Write(d / "joined.nbib", "\xEF\xBB\xBFPMID- 1\nTI  - One\n\n\xEF\xBB\xBFPMID- 2\nTI  - Two\n");
        },
        only(InputKind::Medline,
-            Warning(Records(2, [](const EntryList& list) { EXPECT_EQ(U8(list[1].GetOne(u"TI")), "Two"); }), warned({}))),
+            Warning(Records(2, [](const EntryList& list) { EXPECT_EQ(U8(list[1].GetOne(u"TI")), "Two"); }),
+                    warned({}))),
        std::nullopt},
       {"MEDLINE lines before the first record",
        [](const fs::path& d) { return Write(d / "before.nbib", "Search: soil\nTI  - Lost\nPMID- 1\nTI  - One\n"); },
@@ -780,10 +790,12 @@ TEST(HostileInput, ClearOutcomeForEveryRow) {
       {"MEDLINE tag lines without a blank after the hyphen",
        [](const fs::path& d) {
          std::string text;
-         for (int i = 1; i <= 5; ++i) text += "PMID-2266422" + std::to_string(i) + "\nTI  -Title " + std::to_string(i) + "\n\n";
+         for (int i = 1; i <= 5; ++i)
+           text += "PMID-2266422" + std::to_string(i) + "\nTI  -Title " + std::to_string(i) + "\n\n";
          return Write(d / "compact.nbib", text);
        },
-       only(InputKind::Medline, Records(5, [](const EntryList& list) { EXPECT_EQ(U8(list[4].GetOne(u"TI")), "Title 5"); })),
+       only(InputKind::Medline,
+            Records(5, [](const EntryList& list) { EXPECT_EQ(U8(list[4].GetOne(u"TI")), "Title 5"); })),
        std::nullopt},
       {"a sparse file above 2 GB",
        [](const fs::path& d) {

@@ -115,8 +115,10 @@ TEST(Bibliography, WarningsOfEveryKindStopAtAThousand) {
     ASSERT_EQ(result.warnings.size(), 1001u);
     EXPECT_EQ(result.warnings[999].line, row.line999);
     EXPECT_EQ(result.warnings[1000].line, 0u);
-    EXPECT_TRUE(result.warnings[1000].message.ends_with("more warnings are not shown")) << result.warnings[1000].message;
-    EXPECT_TRUE(ReadBibliography(row.bytes, "damaged", list, {.kind = row.kind, .keepWarnings = false}).warnings.empty());
+    const std::string& last = result.warnings[1000].message;
+    EXPECT_TRUE(last.ends_with("more warnings are not shown")) << last;
+    const ReadOptions quiet{.kind = row.kind, .keepWarnings = false};
+    EXPECT_TRUE(ReadBibliography(row.bytes, "damaged", list, quiet).warnings.empty());
   }
 }
 
@@ -210,7 +212,8 @@ TEST_F(BibliographyFiles, ReadsFilesOfTheNewKindsWhole) {
   EXPECT_EQ(fromFile[5999].GetOne(u"TI"), u"Title 5999");
 
   EXPECT_EQ(LoadBibliography(Write("p.nbib", "PMID- 1\nTI  - T\n"), fromFile).count, 1);
-  EXPECT_EQ(LoadBibliography(Write("e.xml", "<xml><records><record/><record></record></records></xml>"), fromFile).count, 2);
+  const std::string emptyRecords = "<xml><records><record/><record></record></records></xml>";
+  EXPECT_EQ(LoadBibliography(Write("e.xml", emptyRecords), fromFile).count, 2);
   EXPECT_EQ(FailureOf(Write("bad.json", "[{\"title\": }]"), {}),
             "\"" + Path("bad.json") + "\" is not valid JSON: a comma, colon, bracket or value is missing or out of "
             "place (line 1, column 12).");

@@ -290,6 +290,11 @@ TEST(EndNoteXmlReader, Encodings) {
   EXPECT_EQ(Read(test::ReadFixture(kFiles + "utf-16le.xml")), expected);
   EXPECT_EQ(Read(""), "");
   EXPECT_EQ(Read("\xEF\xBB\xBF \n"), "");
+  // A control character between the declaration and the top element is a blank (found by
+  // fuzzing: it crashed the reader).
+  EXPECT_EQ(Read("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\x0F\n" +
+                 Records("<record><titles><title>Caf\xE9</title></titles></record>").substr(39)),
+            expected);
   EXPECT_EQ(test::FailureOf([](EntryList& list) {
               ReadEndNoteXml(Records("<record><titles><title>Caf\xE9</title></titles></record>"), "refs.xml", list);
             }),
