@@ -25,6 +25,12 @@ TextView NormaliseDate(TextView text, char16_t* out) {
   return TrimView(TextView(out, n));
 }
 
+bool IsDigits(TextView s) {
+  for (const char16_t c : s)
+    if (c < u'0' || c > u'9') return false;
+  return !s.empty();
+}
+
 // The next token of space-delimited text with double-quote quoting, starting at `pos`. A quoted
 // token whose content held a doubled quote stands for text with a quote in it, which is never a
 // number: it is marked as no candidate instead of building its unquoted text.
@@ -75,17 +81,38 @@ void ParseDateParts(TextView text, std::int32_t& year, std::int32_t& month, std:
   }
   const TextView s = NormaliseDate(text, buffer);
   std::int32_t parts[3] = {0, 0, 0};
+  std::size_t digits[3] = {0, 0, 0};  // how many digits each number is written with, 0 for other forms
   int found = 0;
   std::size_t pos = 0;
   while (pos < s.size() && found < 3) {
     const Token token = NextToken(s, pos);
     if (!token.candidate) continue;
-    if (const auto value = TryStrToInt(token.text)) parts[found++] = *value;
+    if (const auto value = TryStrToInt(token.text)) {
+      digits[found] = IsDigits(token.text) ? token.text.size() : 0;
+      parts[found++] = *value;
+    }
   }
   if (found < 2) return;  // a lone number is not a date
   year = parts[0];
   month = parts[1];
   day = parts[2];
+  // The year written last, as some exporters and most people write dates: "03/2018" is March
+  // 2018; "17.05.2020" and "05/17/2020" are read as far as the numbers tell day from month.
+  const int last = found - 1;
+  if (digits[0] < 1 || digits[0] > 2 || digits[last] != 4) return;
+  year = parts[last];
+  if (found == 2) {
+    month = parts[0];
+    day = 0;
+  } else if (parts[1] <= 12 && parts[0] > 12) {
+    month = parts[1];
+    day = parts[0];
+  } else if (parts[0] <= 12 && parts[1] > 12) {
+    month = parts[0];
+    day = parts[1];
+  } else {
+    month = day = 0;  // 05/06/2020: May 6 or 5 June
+  }
 }
 
 void GetYear(const TRisEntry& entry, Text& out) {
@@ -101,12 +128,14 @@ void GetYear(const TRisEntry& entry, Text& out) {
 }
 
 namespace {
-// Month and day come from Y1, else DA; PY is never read for them.
+// Month and day come from Y1, else DA; PY is never read for them. A month that has no name
+// (0, 13) is none, and a day without its month says nothing.
 void MonthAndDay(const TRisEntry& entry, std::int32_t& month, std::int32_t& day) {
   std::int32_t year = 0;
   month = day = 0;
   const TextView text = ReadOne(entry, Meaning::MonthAndDay);
   if (!text.empty()) ParseDateParts(text, year, month, day);
+  if (month < 1 || month > 12) month = day = 0;
 }
 }  // namespace
 

@@ -30,7 +30,7 @@ std::vector<TextView> EntryValues::Many(Meaning meaning) {
 
 PageParts EntryValues::Pages() {
   const PageParts pages = ReadPages(entry_);
-  return {Shown(pages.first), Shown(pages.last)};
+  return {Shown(pages.first), Shown(pages.last), pages.total};
 }
 
 }  // namespace torvel

@@ -20,7 +20,7 @@ class EntryValues {
   TextView One(Meaning meaning);
   /// Every value of the meaning (ReadMany).
   std::vector<TextView> Many(Meaning meaning);
-  /// The first and last page (ReadPages).
+  /// The first and last page, or the page total written in their place (ReadPages).
   PageParts Pages();
 
  private:

@@ -26,7 +26,11 @@ TEST(Dates, ParseDatePartsReadsTheFirstThreeNumbers) {
       {"year and month", u"2020.05", {2020, 5, 0}},
       {"lone number discarded", u"2020", {0, 0, 0}},
       {"month name is not a number", u"May 2020", {0, 0, 0}},
-      {"always year month day", u"17.05.2020", {17, 5, 2020}},
+      {"year written last, day before month", u"17.05.2020", {2020, 5, 17}},
+      {"year written last, month before day", u"05/17/2020", {2020, 5, 17}},
+      {"year written last, day and month not told apart", u"05/06/2020", {2020, 0, 0}},
+      {"month and year", u"03/2018", {2018, 3, 0}},
+      {"year of two digits stays first", u"17.05.20", {17, 5, 20}},
       {"time glued to the day", u"2020-05-17T10:30", {2020, 5, 0}},
       {"no range check", u"2020/13/45", {2020, 13, 45}},
       {"quoted year", u"\"2020\" 05", {2020, 5, 0}},
@@ -99,6 +103,7 @@ TEST(Dates, GetYearFallsBackToTheFirstFourCharacters) {
       {"Y1 wins over PY", {u"2001", u"1999", nullptr}, u"2001"},
       {"DA gives the year when Y1 and PY are empty", {nullptr, nullptr, u"2020/05/17"}, u"2020"},
       {"DA after PY", {nullptr, u"1999", u"2020/05/17"}, u"1999"},
+      {"month and year", {u"03/2018", nullptr, nullptr}, u"2018"},
       {"nothing", {u"", u"", nullptr}, u""},
   };
   for (const auto& row : rows) {
@@ -122,7 +127,9 @@ TEST(Dates, GetMonthAndDayReadY1ElseDa) {
       {"DA not read when Y1 set", {u"2020", nullptr, u"2020-05"}, 0, 0},
       {"DA when Y1 empty", {u"", nullptr, u"2020/05/17"}, 5, 17},
       {"PY never read", {u"", u"2020/05/17", u""}, 0, 0},
-      {"month out of range", {u"2020/13", nullptr, nullptr}, 13, 0},
+      {"month out of range is none", {u"2020/13", nullptr, nullptr}, 0, 0},
+      {"a day without its month is none", {u"2020/0/12", nullptr, nullptr}, 0, 0},
+      {"month and year from DA", {nullptr, u"2018", u"03/2018"}, 3, 0},
       {"nothing", {nullptr, nullptr, nullptr}, 0, 0},
   };
   for (const auto& row : rows) {
