@@ -4,6 +4,7 @@
 #include <array>
 
 #include "readers/bibtex_names.h"
+#include "readers/bibtex_scanner.h"
 #include "readers/tex.h"
 #include "records/vocabulary.h"
 #include "text/scan.h"

@@ -10,7 +10,7 @@
 #include "readers/bibtex_names.h"
 #include "readers/field_writer.h"
 #include "readers/tex.h"
-#include "readers/bibtex_scanner.h"
+#include "readers/bibtex_fields.h"
 
 namespace torvel {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "readers/bibliography.h"
+#include "readers/bibtex_reader.h"
 #include "support/test_support.h"
 #include "text/error.h"
 #include "text/utf8.h"
