@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // An entry's values as a reference shows them: each meaning read through the tag vocabulary,
-// and the HTML markup that databases put into values read as the text it marks.
+// the HTML markup that databases put into values read as the text it marks, runs of spaces made
+// one, and a list of names written in one value split into its names.
 
 #include <list>
 #include <vector>

@@ -12,13 +12,13 @@ template <std::size_t N>
 using Tags = std::array<TextView, N>;
 
 constexpr Tags<1> kType{u"TY"};
-constexpr Tags<2> kTitle{u"TI", u"T1"};
+constexpr Tags<3> kTitle{u"TI", u"T1", u"ST"};
 constexpr Tags<2> kAuthors{u"AU", u"A1"};
 constexpr Tags<2> kEditors{u"A2", u"ED"};
 constexpr Tags<1> kCorporateAuthor{u"AG"};
 constexpr Tags<6> kJournal{u"JO", u"JF", u"T2", u"JA", u"J2", u"J1"};
 constexpr Tags<2> kBookTitle{u"T2", u"BT"};
-constexpr Tags<3> kProceedings{u"C3", u"T2", u"BT"};
+constexpr Tags<4> kProceedings{u"C3", u"T2", u"BT", u"JO"};
 constexpr Tags<2> kNewspaper{u"T2", u"JO"};
 constexpr Tags<2> kHost{u"A3", u"PB"};
 constexpr Tags<1> kConferenceNumber{u"M1"};
@@ -43,6 +43,15 @@ constexpr Tags<1> kAccessed{u"Y2"};
 // en and em dash, horizontal bar, minus sign).
 bool IsHyphen(char16_t c) { return c == u'-' || c == 0x2010 || c == 0x2011; }
 bool IsDash(char16_t c) { return IsHyphen(c) || (c >= 0x2012 && c <= 0x2015) || c == 0x2212; }
+
+// "No Pagination Specified" (PsycINFO, also split at its hyphen as SP "No", EP "Specified"),
+// "N.PAG" (EBSCO), "unpaginated" (CAB).
+bool SaysUnpaginated(TextView pages) {
+  if (pages.size() < 5 || pages.size() > 23) return false;
+  for (const TextView mark : {u"No Pagination Specified", u"No-Specified", u"N.PAG", u"N.PAG.", u"unpaginated"})
+    if (SameTextAscii(pages, mark)) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -81,7 +90,8 @@ std::span<const TextView> TagsOf(Meaning meaning) {
 
 bool IsNoValue(TextView value) {
   // Values are read trimmed; the test is on the first letter before any comparison.
-  if (value.size() < 2 || value.size() > 4 || (value[0] != u'N' && value[0] != u'n')) return false;
+  if (value.size() < 2 || (value[0] != u'N' && value[0] != u'n' && value[0] != u'Q')) return false;
+  if (value[0] == u'Q') return value.starts_with(u"Query date: ");
   return value == u"NA" || value == u"nan" || value == u"NaN" || value == u"null" || value == u"NULL";
 }
 
@@ -162,7 +172,11 @@ TextView PageCountOf(TextView pages) {
 
 PageParts ReadPages(const TRisEntry& entry) {
   TextView first = ReadTag(entry, u"SP");
-  const TextView last = ReadTag(entry, u"EP");
+  TextView last = ReadTag(entry, u"EP");
+  // What databases write where a work has no page numbers is no page; nor is the "+" that
+  // stands for a last page not given ("997-+").
+  if (SaysUnpaginated(first) || (SameTextAscii(first, u"No") && SameTextAscii(last, u"Specified"))) return {};
+  if (last == u"+") last = {};
   // Only a range with both its pages: "-5" or "12-" stays as written.
   PageParts whole = SplitPageRange(first);
   if (IsNoValue(whole.last)) {

@@ -55,8 +55,9 @@ TEST(Vocabulary, WhatDataToolsWriteForNoValueIsNone) {
   EXPECT_TRUE(HoldsTag(e, u"AU"));
   EXPECT_TRUE(Holds(e, Meaning::Editors));  // through ED
   EXPECT_EQ(ReadTag(e, u"JO"), u"");
-  for (const TextView mark : {u"NA", u"nan", u"NaN", u"null", u"NULL"}) EXPECT_TRUE(IsNoValue(mark)) << test::U8(mark);
-  for (const TextView word : {u"N", u"Na", u"NAN", u"none", u"N/A", u"NA NA", u""})
+  for (const TextView mark : {u"NA", u"nan", u"NaN", u"null", u"NULL", u"Query date: 2023-02-10 11:34:05"})
+    EXPECT_TRUE(IsNoValue(mark)) << test::U8(mark);
+  for (const TextView word : {u"N", u"Na", u"NAN", u"none", u"N/A", u"NA NA", u"", u"Query", u"Queries"})
     EXPECT_FALSE(IsNoValue(word)) << test::U8(word);
 }
 
