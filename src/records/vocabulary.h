@@ -88,8 +88,9 @@ TextView PageCountOf(TextView pages);
 /// The first and last page of the entry: SP and EP, or the range that SP holds whole when EP is
 /// empty or repeats that range's end (exporters write "446-467" under SP alone). A page that
 /// marks no value is none ("NA-NA", "12-NA"), and so are the words databases write for a work
-/// without page numbers ("No Pagination Specified", "N.PAG", "unpaginated") and an end page "+". A page total under SP ("21 p", also written as a
-/// range of itself, "21 p-21 p") is the total, without its word.
+/// without page numbers ("No Pagination Specified", "N.PAG", "unpaginated") and an end page "+".
+/// A page total under SP ("21 p", also written as a range of itself, "21 p-21 p") is the total,
+/// without its word.
 PageParts ReadPages(const TRisEntry& entry);
 
 }  // namespace torvel
