@@ -7,8 +7,9 @@ Usage: tools/corpus_check.py TORVEL FILE_OR_FOLDER... [--per-file] [--examples N
 For every file, torvel gives the records as read (--to json) and the list as text (--to text,
 one line per record, in the same order). Each reference is counted in every category it falls in:
 
-  empty slot      the title, author or journal slot shows nothing while a synonym tag holds the
-                  data (T1 for TI, A1 for AU, T2/JA/J2/J1 for JO/JF, L2/LK for a web page's UR)
+  empty slot      the title, author, journal or proceedings slot shows nothing while a synonym tag
+                  holds the data (T1 or ST for TI, A1 for AU, T2/JA/J2/J1 for JO/JF, JO for a
+                  conference's C3/T2/BT, L2/LK for a web page's UR)
   doubled stop    ".." that is not an ellipsis, or "?." / "!.", where the record's own text has
                   no such pair
   page range      "pSTART-END" that does not read back to the record's end page (an end shorter
@@ -31,6 +32,21 @@ one line per record, in the same order). Each reference is counted in every cate
   raw markup      HTML tags or entities printed as they stand
   empty record    a reference that shows nothing but punctuation, from a record that holds
                   something a reference shows or nothing at all
+  no-value mark   R's NA, pandas' nan or null (or a search tool's "Query date: ...") printed as
+                  a volume, issue, page or report number
+  edition doubled an edition that says "ed." or "edition" itself, printed with the style's "ed."
+  empty month     a year followed by the separator of a month that has no name ("2018, , ")
+  page total as page  a page total written where the pages go printed as a page ("p21 p.")
+  page placeholder    what databases write for a work without page numbers printed as pages
+                  ("pNo-Specified", "pN.PAG", "punpaginated"), or an end page "+" ("p997-+")
+  month name dropped  a month (and day) under DA by its name ("SEP 22", Web of Science) left
+                  out of a reference that shows the month
+  particle after given names  a name written "Wesenbeeck, B. K. van" printed without the
+                  particle before its family name
+  names in one value  "Griffiths RR, Johnson MW, ...", a list of names in one value, printed as
+                  one name
+  doubled space   two spaces in a row where the style writes one
+  year cut short  a date that holds a year of four digits printed without it ("May 2020" as "May")
 
 The BibTeX categories read the .bib file itself, lightly, and find each entry's reference by its
 title.
@@ -51,7 +67,9 @@ WEB_TYPES = {"ELEC", "WEB", "WEBPAGE"}
 SUFFIX = re.compile(r"^(Jr\.?|Sr\.?|Jnr\.?|Snr\.?|II|III|IV)$", re.I)
 CATEGORIES = ["empty slot", "doubled stop", "page range", "name OTHERS", "suffix initial", "initials lost",
               "names merged", "particle as initial", "subtitle dropped", "organization dropped", "urldate dropped",
-              "volumes dropped", "whole range in SP", "dash range", "raw markup", "empty record"]
+              "volumes dropped", "whole range in SP", "dash range", "raw markup", "empty record", "no-value mark",
+              "edition doubled", "empty month", "page total as page", "page placeholder", "month name dropped",
+              "particle after given names", "names in one value", "doubled space", "year cut short"]
 
 
 def run(torvel, path, fmt):
@@ -80,8 +98,8 @@ def plain(s):
 def empty_slot(rec, line):
     ty = first(rec, "TY").upper()
     checks = []
-    if not first(rec, "TI") and first(rec, "T1"):
-        checks.append(first(rec, "T1"))
+    if not first(rec, "TI") and first(rec, "T1", "ST"):
+        checks.append(first(rec, "T1", "ST"))
     shown = " ".join(line.split())
     if not first(rec, "AU") and first(rec, "A1"):
         # The author slot is empty when the number is followed by its empty slot's stop, or
@@ -94,6 +112,8 @@ def empty_slot(rec, line):
                                                   "RPRT", "GOVDOC", "NEWS"} | WEB_TYPES and first(rec, "JO"))
     if journal and not first(rec, "JO", "JF") and first(rec, "T2", "JA", "J2", "J1"):
         checks.append(first(rec, "T2", "JA", "J2", "J1"))
+    if ty in {"CONF", "CPAPER"} and not first(rec, "C3", "T2", "BT") and first(rec, "JO"):
+        checks.append(first(rec, "JO"))
     if ty in WEB_TYPES and not first(rec, "UR") and first(rec, "L2", "LK"):
         checks.append(first(rec, "L2", "LK"))
     return any(plain(c)[:40] not in shown for c in checks)
@@ -509,12 +529,101 @@ def empty_record(rec, line):
     return re.fullmatch(r"\d+\.[\s.,;:]*" + fixed_text + r"[\s.]*", line) is not None
 
 
+# ---- Copy edits: what data tools write, editions, dates, pages, names, spacing -----------------------
+
+NO_VALUE = re.compile(r"^(NA|nan|NaN|null|NULL|Query date: .*)$")
+MONTHS = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sept", "Oct", "Nov", "Dec"]
+MONTH_NAME = re.compile(r"^(jan|feb|mar|apr|may|jun|jul|aug|sep|oct|nov|dec)[a-z]*\b", re.I)
+PARTICLES = {"van", "von", "der", "den", "de", "del", "della", "di", "da", "das", "dos", "do", "du", "des", "la",
+             "le", "ten", "ter", "zu", "vom"}
+
+
+def no_value_mark(rec, line):
+    for tag in ("VL", "IS", "SP", "EP", "M1"):
+        for v in rec.get(tag, []):
+            for part in re.split(r"-", v.strip()) if tag == "SP" else [v.strip()]:
+                if not NO_VALUE.match(part):
+                    continue
+                mark = re.escape(part.split(":")[0])
+                if re.search(r"(?:[\s,;-]|\bp|No\. )" + mark + r"(?=[;,.\s-]|:|$)", line):
+                    return True
+    return False
+
+
+def edition_doubled(rec, line):
+    return re.search(r"\b(?:ed\.?|edn\.?|edition\.?)\s+ed\.", line, re.I) is not None
+
+
+def empty_month(rec, line):
+    return re.search(r"\b\d{4}, , ", line) is not None
+
+
+def page_total_as_page(rec, line):
+    return re.search(r"\bp\d+ ?(?:p|pp|pages)\b\.?", line) is not None
+
+
+def page_placeholder(rec, line):
+    return re.search(r"\bp(?:No[ -]|N\.PAG|unpaginated)|\bp\S+-\+", line) is not None
+
+
+def month_name_dropped(rec, line):
+    ty = first(rec, "TY").upper()
+    if first(rec, "Y1") or ty not in JOURNAL_TYPES | {"NEWS"} or not MONTH_NAME.match(first(rec, "DA")):
+        return False
+    year = first(rec, "PY")
+    return bool(year) and year in line and not any(f"{year}, {m}" in line for m in MONTHS)
+
+
+def particle_after_given(rec, line):
+    folded = ascii_fold(line)
+    for name in record_names(rec):
+        parts = [p.strip() for p in name.split(",")]
+        if len(parts) != 2 or not parts[0]:
+            continue
+        words = parts[1].split()
+        tail = []
+        while len(words) > 1 and words[-1].lower() in PARTICLES:
+            tail.insert(0, words.pop())
+        small = all(w[0].islower() for w in tail)
+        if not tail or not (small or len(tail) > 1 or all(re.fullmatch(r"\w\.?", w) for w in words)):
+            continue
+        if ascii_fold(" ".join(tail) + " " + parts[0]) not in folded:
+            return True
+    return False
+
+
+def names_in_one_value(rec, line):
+    for name in record_names(rec):
+        parts = [p.strip() for p in name.split(",")]
+        listed = [re.fullmatch(r"(.*[a-z].*) ([A-Z](?:-?[A-Z]){0,4})", p) for p in parts]
+        if len(parts) < 2 or not all(listed):
+            continue
+        if any(f"{ascii_fold(m.group(1))} (" not in ascii_fold(line) + " " for m in listed):
+            return True
+    return False
+
+
+def doubled_space(rec, line):
+    # The style's own: an empty thesis year before "(unpublished)", a conference day without month.
+    rest = re.sub(r"\.  \(unpublished\)\.$|,  \d", "", line.rstrip())
+    return "  " in rest
+
+
+def year_cut_short(rec, line):
+    date = first(rec, "Y1") or first(rec, "PY")
+    m = re.search(r"(?<!\d)\d{4}(?!\d)", date)
+    return bool(m) and m.group(0) not in line
+
+
 # Tests of a record and its line; the BibTeX sources add those of bib_name_checks and
 # bib_field_checks, and "initials lost" is judged from the source there.
 TESTS = {"empty slot": empty_slot, "doubled stop": doubled_stop, "page range": page_range,
          "name OTHERS": name_others, "suffix initial": suffix_initial, "initials lost": initials_lost_in_records,
          "whole range in SP": whole_range_in_sp, "dash range": dash_range, "raw markup": raw_markup,
-         "empty record": empty_record}
+         "empty record": empty_record, "no-value mark": no_value_mark, "edition doubled": edition_doubled,
+         "empty month": empty_month, "page total as page": page_total_as_page, "page placeholder": page_placeholder,
+         "month name dropped": month_name_dropped, "particle after given names": particle_after_given,
+         "names in one value": names_in_one_value, "doubled space": doubled_space, "year cut short": year_cut_short}
 
 
 def files_of(args):

@@ -18,7 +18,8 @@ void FormatConference(const TRisEntry& entry, const ReferenceContext& ref, Refer
   const std::int32_t day = GetDay(entry);
   Text year;
   GetYear(entry, year);
-  const bool pages = !values.Pages().first.empty();
+  const PageParts pageParts = values.Pages();
+  const bool pages = !pageParts.first.empty() || !pageParts.total.empty();
 
   detail::WriteOpening(out, values, ref.number, true);
   RtfItalic(out, proceedings);

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "records/vocabulary.h"
+#include "text/ascii.h"
 
 namespace torvel {
 
@@ -23,6 +24,12 @@ TextView NormaliseDate(TextView text, char16_t* out) {
     out[n++] = c;
   }
   return TrimView(TextView(out, n));
+}
+
+bool IsDigits(TextView s) {
+  for (const char16_t c : s)
+    if (c < u'0' || c > u'9') return false;
+  return !s.empty();
 }
 
 // The next token of space-delimited text with double-quote quoting, starting at `pos`. A quoted
@@ -75,18 +82,80 @@ void ParseDateParts(TextView text, std::int32_t& year, std::int32_t& month, std:
   }
   const TextView s = NormaliseDate(text, buffer);
   std::int32_t parts[3] = {0, 0, 0};
+  std::size_t digits[3] = {0, 0, 0};  // how many digits each number is written with, 0 for other forms
   int found = 0;
   std::size_t pos = 0;
   while (pos < s.size() && found < 3) {
     const Token token = NextToken(s, pos);
     if (!token.candidate) continue;
-    if (const auto value = TryStrToInt(token.text)) parts[found++] = *value;
+    if (const auto value = TryStrToInt(token.text)) {
+      digits[found] = IsDigits(token.text) ? token.text.size() : 0;
+      parts[found++] = *value;
+    }
   }
   if (found < 2) return;  // a lone number is not a date
   year = parts[0];
   month = parts[1];
   day = parts[2];
+  // The year written last, as some exporters and most people write dates: "03/2018" is March
+  // 2018; "17.05.2020" and "05/17/2020" are read as far as the numbers tell day from month.
+  const int last = found - 1;
+  if (digits[0] < 1 || digits[0] > 2 || digits[last] != 4) return;
+  year = parts[last];
+  if (found == 2) {
+    month = parts[0];
+    day = 0;
+  } else if (parts[1] <= 12 && parts[0] > 12) {
+    month = parts[1];
+    day = parts[0];
+  } else if (parts[0] <= 12 && parts[1] > 12) {
+    month = parts[0];
+    day = parts[1];
+  } else {
+    month = day = 0;  // 05/06/2020: May 6 or 5 June
+  }
 }
+
+namespace {
+
+// The first run of exactly four digits in `text` ("May 2020", "c. 1999"), with the minus sign of
+// a year before the common era that opens the text ("-3000"), or empty.
+TextView FourDigitYear(TextView text) {
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t end = i;
+    while (end < text.size() && text[end] >= u'0' && text[end] <= u'9') ++end;
+    if (end - i == 4) return i == 1 && text[0] == u'-' ? text.substr(0, 5) : text.substr(i, 4);
+    i = end == i ? i + 1 : end;
+  }
+  return {};
+}
+
+// A date that opens with an English month's name, as Web of Science writes DA beside PY: "SEP
+// 22", "Sep", "JUL-DEC" (the first month). The name is its first three letters, the whole name
+// or "Sept"; a day of one or two digits may follow after a space.
+void MonthOfName(TextView text, std::int32_t& month, std::int32_t& day) {
+  static constexpr TextView kNames[] = {u"january", u"february", u"march",     u"april",   u"may",      u"june",
+                                        u"july",    u"august",   u"september", u"october", u"november", u"december"};
+  std::size_t letters = 0;
+  while (letters < text.size() && IsAsciiLetter(text[letters])) ++letters;
+  const TextView word = text.substr(0, letters);
+  for (std::int32_t m = 1; m <= 12; ++m) {
+    const TextView name = kNames[m - 1];
+    if (word.size() < 3 || word.size() > name.size() || !SameTextAscii(word, name.substr(0, word.size()))) continue;
+    if (word.size() != 3 && word.size() != name.size() && !SameTextAscii(word, u"sept")) continue;
+    month = m;
+    std::size_t i = letters;
+    if (i < text.size() && text[i] == u' ') ++i;
+    std::size_t end = i;
+    while (end < text.size() && end - i < 3 && text[end] >= u'0' && text[end] <= u'9') ++end;
+    if (end > i && end - i <= 2 && (end == text.size() || !(text[end] >= u'0' && text[end] <= u'9')))
+      day = static_cast<std::int32_t>(StrToIntDef(text.substr(i, end - i), 0));
+    if (day > 31) day = 0;
+    return;
+  }
+}
+
+}  // namespace
 
 void GetYear(const TRisEntry& entry, Text& out) {
   const TextView text = ReadOne(entry, Meaning::Year);
@@ -95,18 +164,23 @@ void GetYear(const TRisEntry& entry, Text& out) {
   ParseDateParts(text, year, month, day);
   if (year > 0) {
     AppendInt(out, year);
+  } else if (const TextView four = FourDigitYear(text); !four.empty()) {
+    out.append(four);  // "May 2020", "c. 1999"
   } else {
     out.append(text.substr(0, 4));  // a bare year, or text that holds no usable date
   }
 }
 
 namespace {
-// Month and day come from Y1, else DA; PY is never read for them.
+// Month and day come from Y1, else DA; PY is never read for them. A month above 12 has no name:
+// the date is not understood, and neither it nor its day is shown.
 void MonthAndDay(const TRisEntry& entry, std::int32_t& month, std::int32_t& day) {
   std::int32_t year = 0;
   month = day = 0;
   const TextView text = ReadOne(entry, Meaning::MonthAndDay);
   if (!text.empty()) ParseDateParts(text, year, month, day);
+  if (month < 0 || month > 12) month = day = 0;
+  if (month == 0 && day == 0 && !text.empty()) MonthOfName(text, month, day);
 }
 }  // namespace
 

@@ -32,7 +32,7 @@ Row ChooseRow(const TRisEntry& entry) {
   for (const Row& row : kByType)
     if (SameTextAscii(type, row.type)) return row;
   // Only JO decides the fallback; JF and the other title tags play no part.
-  return {u"GEN", entry.GetOne(u"JO").empty() ? FormatBook : FormatJournal};
+  return {u"GEN", ReadTag(entry, u"JO").empty() ? FormatBook : FormatJournal};
 }
 
 }  // namespace
@@ -43,7 +43,7 @@ void FormatEntry(const TRisEntry& entry, int number, const Today& today, Referen
   // make one only without authors: databases write a chapter's book editors there beside the
   // chapter's authors, who must not be dropped for them.
   const bool edited = row.format == FormatBook &&
-                      (row.edited || entry.CountOf(u"A2") > 0 ||
+                      (row.edited || HoldsTag(entry, u"A2") ||
                        (Holds(entry, Meaning::Editors) && !Holds(entry, Meaning::Authors)));
   row.format(entry, ReferenceContext{number, today, edited}, out);
 }

@@ -165,6 +165,10 @@ void FormatPersonName(ReferenceSink& out, TextView name) {
   const TextView family = TrimView(p.family);
   if (!family.empty()) {
     out.SetBold(true);
+    if (!p.particle.empty()) {
+      WriteUpper(out, p.particle);
+      out.Write(u' ');
+    }
     WriteUpper(out, family);
     out.SetBold(false);
   }

@@ -10,7 +10,8 @@ namespace torvel {
 void FormatNewspaper(const TRisEntry& entry, const ReferenceContext& ref, ReferenceSink& out) {
   EntryValues values(entry);
   const TextView paper = values.One(Meaning::Newspaper);
-  const TextView edition = values.One(Meaning::NewspaperEdition);
+  bool ownWord = false;
+  const TextView edition = detail::EditionWithoutWord(values.One(Meaning::NewspaperEdition), ownWord);
 
   // Unlike most kinds, a newspaper article without authors has no author slot at all.
   detail::WriteOpening(out, values, ref.number, false);
@@ -18,7 +19,7 @@ void FormatNewspaper(const TRisEntry& entry, const ReferenceContext& ref, Refere
   detail::EndPiece(out);
   if (!edition.empty()) {
     out.Write(edition);
-    out.Write(u" edition; ");
+    out.Write(ownWord ? u"; " : u" edition; ");
   }
   detail::WriteVolumeIssue(out, values);
   if (detail::WriteYear(out, entry)) {

@@ -19,10 +19,16 @@ void WriteVolume(ReferenceSink& out, EntryValues& values) {
 }
 
 // Ordinal(ET) + " ed. " when ET is an integer above 0, else ET + " ed. "; nothing when ET
-// is empty (books and chapters).
+// is empty (books and chapters). An edition that says so itself gets no second "ed.".
 void WriteEdition(ReferenceSink& out, EntryValues& values) {
-  const TextView edition = values.One(Meaning::Edition);
+  bool ownWord = false;
+  const TextView edition = EditionWithoutWord(values.One(Meaning::Edition), ownWord);
   if (edition.empty()) return;
+  if (ownWord) {
+    out.Write(edition);
+    out.Write(u' ');
+    return;
+  }
   const std::int32_t n = StrToIntDef(edition, 0);
   if (n > 0) {
     Text ordinal;
@@ -48,6 +54,23 @@ bool WritePublisherAndPlace(ReferenceSink& out, EntryValues& values) {
 }
 
 }  // namespace
+
+TextView EditionWithoutWord(TextView edition, bool& ownWord) {
+  ownWord = false;
+  TextView text = TrimView(edition);
+  while (!text.empty() && (text.back() == u'.' || IsTrimmable(text.back()))) text.remove_suffix(1);
+  const std::size_t space = text.find_last_of(u' ');
+  const TextView word = space == TextView::npos ? text : text.substr(space + 1);
+  const TextView before = space == TextView::npos ? TextView() : TrimView(text.substr(0, space));
+  for (const TextView english : {u"ed", u"edn", u"edition"})
+    if (SameTextAscii(word, english)) return before;
+  for (const TextView other : {u"Aufl", u"Auflage", u"\u00E9d", u"\u00E9dition", u"edici\u00F3n", u"edizione"})
+    if (SameTextAscii(word, other)) {
+      ownWord = true;
+      return TrimView(edition);
+    }
+  return TrimView(edition);
+}
 
 void EndPiece(ReferenceSink& out) {
   // FullStop, with its space in the same piece.
@@ -99,11 +122,17 @@ bool WriteYear(ReferenceSink& out, const TRisEntry& entry) {
 }
 
 bool WritePages(ReferenceSink& out, EntryValues& values, TextView separator, bool withTotal) {
-  const auto [first, last] = values.Pages();
-  // A range wins over the total, so PG is looked up only when there is no range.
+  const auto [first, last, written] = values.Pages();
+  // A range wins over the total, so PG is looked up only when there is no range. A total
+  // written where the pages go is shown as one wherever it stands.
   const bool range = !first.empty() && !last.empty();
+  TextView total = written;
+  if (total.empty() && withTotal && !range) {
+    total = values.One(Meaning::PageTotal);
+    if (const TextView count = PageCountOf(total); !count.empty()) total = count;  // "350 p."
+  }
   Text pages;
-  FormatPages(pages, first, last, withTotal && !range ? values.One(Meaning::PageTotal) : TextView());
+  FormatPages(pages, first, last, total);
   if (pages.empty()) return false;
   out.Write(separator);
   out.Write(pages);

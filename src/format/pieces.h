@@ -25,6 +25,11 @@ void WriteVolumeIssue(ReferenceSink& out, EntryValues& values);
 /// (with PG when `withTotal`), and the closing full stop.
 void WriteBookTail(ReferenceSink& out, EntryValues& values, bool withTotal);
 
+/// An edition without the word that marks it as one ("2nd ed.", "Rev. edn", "1 edition"), which
+/// the style writes itself; `ownWord` is set, and the text kept whole, when its word is of another
+/// language ("2. Aufl.", "3e éd."). Empty when the value is that word alone.
+TextView EditionWithoutWord(TextView edition, bool& ownWord);
+
 /// The year (GetYear); returns false, writing nothing, when the entry has none.
 bool WriteYear(ReferenceSink& out, const TRisEntry& entry);
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // An entry's values as a reference shows them: each meaning read through the tag vocabulary,
-// and the HTML markup that databases put into values read as the text it marks.
+// the HTML markup that databases put into values read as the text it marks, runs of spaces made
+// one, and a list of names written in one value split into its names.
 
 #include <list>
 #include <vector>
@@ -20,7 +21,7 @@ class EntryValues {
   TextView One(Meaning meaning);
   /// Every value of the meaning (ReadMany).
   std::vector<TextView> Many(Meaning meaning);
-  /// The first and last page (ReadPages).
+  /// The first and last page, or the page total written in their place (ReadPages).
   PageParts Pages();
 
  private:

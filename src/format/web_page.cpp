@@ -81,6 +81,15 @@ void FormatWebPage(const TRisEntry& entry, const ReferenceContext& ref, Referenc
       date += u'-';
       AppendTwoDigits(date, day);
     }
+    if (month == 0 && !year.empty()) {
+      // A page kept over years ("2017-2020") shows the years it covers.
+      std::int32_t from = 0, to = 0, unused = 0;
+      ParseDateParts(ReadOne(entry, Meaning::MonthAndDay), from, to, unused);
+      if (from > 0 && to > from && to <= 9999) {
+        date += u'-';
+        AppendInt(date, to);
+      }
+    }
     date += u"). ";
     out.Write(date);
   }

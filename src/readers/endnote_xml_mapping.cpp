@@ -15,6 +15,7 @@ enum Use : std::uint8_t {
   kAuthorsEdit = 1,      ///< <authors> are the editors (Edited Book)
   kSeriesEditors = 2,    ///< <secondary-authors> are the series' editors, not the book's
   kIsbnIsNumber = 4,     ///< <isbn> holds the report number
+  kPagesCount = 8,       ///< <pages> holds the number of pages (EndNote's "Number of Pages")
 };
 
 // The kinds of EndNote: each by its name and its number (EndNote writes both), with the RIS type
@@ -27,12 +28,12 @@ struct RefType {
 };
 constexpr RefType kRefTypes[] = {
     {"Journal Article", 17, u"JOUR"},
-    {"Book", 6, u"BOOK", kSeriesEditors},
+    {"Book", 6, u"BOOK", kSeriesEditors | kPagesCount},
     {"Book Section", 5, u"CHAP"},
-    {"Edited Book", 28, u"BOOK", kAuthorsEdit | kSeriesEditors},
+    {"Edited Book", 28, u"BOOK", kAuthorsEdit | kSeriesEditors | kPagesCount},
     {"Conference Proceedings", 10, u"CONF"},
     {"Conference Paper", 47, u"CONF"},
-    {"Thesis", 32, u"THES"},
+    {"Thesis", 32, u"THES", kPagesCount},
     {"Report", 27, u"RPRT", kSeriesEditors | kIsbnIsNumber},
     {"Newspaper Article", 23, u"NEWS"},
     {"Web Page", 12, u"ELEC"},
@@ -44,7 +45,7 @@ constexpr RefType kRefTypes[] = {
     {"Magazine Article", 19, u"MGZN"},
     {"Generic", 13, u"GEN"},
     {"Government Document", 46, u"GOVDOC"},
-    {"Electronic Book", 44, u"EBOOK"},
+    {"Electronic Book", 44, u"EBOOK", kPagesCount},
     {"Electronic Book Section", 60, u"ECHAP"},
     {"Dictionary", 52, u"DICT"},
     {"Encyclopedia", 53, u"ENCYC"},
@@ -110,6 +111,12 @@ constexpr ElementName kElements[] = {
     {"alt-title", kAltTitle},
 };
 
+// Whether `pages` is one number or list rather than a range: a kind's number of pages ("350",
+// "xii, 350") where a range would be the pages cited.
+bool IsPageCount(std::string_view pages) {
+  return pages.find('-') == std::string_view::npos && pages.find("\xE2\x80\x93") == std::string_view::npos;
+}
+
 // By the type's name, else by its number: EndNote writes both.
 const RefType* KindOf(const Record& record) {
   std::string_view name = record.typeName;
@@ -138,7 +145,11 @@ void Mapper::Build(const Record& record, EntryList& list) {
   for (const Span& a : record.authors) writer_.Add(entry, (uses & kAuthorsEdit) != 0 ? u"A2" : u"AU", record.Text(a));
   // Series editors have no place in a book's reference: A3 keeps them out of the editors.
   for (const Span& e : record.editors) writer_.Add(entry, (uses & kSeriesEditors) != 0 ? u"A3" : u"A2", record.Text(e));
-  writer_.WriteRows<Element>(entry, kRows, [&](Element e) { return record.Field(e); });
+  const bool pageCount = (uses & kPagesCount) != 0 && IsPageCount(record.Field(kPages));
+  writer_.WriteRows<Element>(entry, kRows, [&](Element e) {
+    return pageCount && e == kPages ? std::string_view() : record.Field(e);
+  });
+  if (pageCount) writer_.Add(entry, u"PG", record.Field(kPages));
   // The year stands alone; the publication date may add month and day ("May 12").
   detail::DateParts date = detail::ParseLooseDate(record.Field(kDate));
   if (date.year == 0) date.year = detail::ParseLooseDate(record.Field(kYear)).year;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "records/vocabulary.h"
 
+#include <algorithm>
 #include <array>
 
 namespace torvel {
@@ -11,13 +12,13 @@ template <std::size_t N>
 using Tags = std::array<TextView, N>;
 
 constexpr Tags<1> kType{u"TY"};
-constexpr Tags<2> kTitle{u"TI", u"T1"};
+constexpr Tags<3> kTitle{u"TI", u"T1", u"ST"};
 constexpr Tags<2> kAuthors{u"AU", u"A1"};
 constexpr Tags<2> kEditors{u"A2", u"ED"};
 constexpr Tags<1> kCorporateAuthor{u"AG"};
 constexpr Tags<6> kJournal{u"JO", u"JF", u"T2", u"JA", u"J2", u"J1"};
 constexpr Tags<2> kBookTitle{u"T2", u"BT"};
-constexpr Tags<3> kProceedings{u"C3", u"T2", u"BT"};
+constexpr Tags<4> kProceedings{u"C3", u"T2", u"BT", u"JO"};
 constexpr Tags<2> kNewspaper{u"T2", u"JO"};
 constexpr Tags<2> kHost{u"A3", u"PB"};
 constexpr Tags<1> kConferenceNumber{u"M1"};
@@ -42,6 +43,15 @@ constexpr Tags<1> kAccessed{u"Y2"};
 // en and em dash, horizontal bar, minus sign).
 bool IsHyphen(char16_t c) { return c == u'-' || c == 0x2010 || c == 0x2011; }
 bool IsDash(char16_t c) { return IsHyphen(c) || (c >= 0x2012 && c <= 0x2015) || c == 0x2212; }
+
+// "No Pagination Specified" (PsycINFO, also split at its hyphen as SP "No", EP "Specified"),
+// "N.PAG" (EBSCO), "unpaginated" (CAB).
+bool SaysUnpaginated(TextView pages) {
+  if (pages.size() < 5 || pages.size() > 23) return false;
+  for (const TextView mark : {u"No Pagination Specified", u"No-Specified", u"N.PAG", u"N.PAG.", u"unpaginated"})
+    if (SameTextAscii(pages, mark)) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -78,9 +88,29 @@ std::span<const TextView> TagsOf(Meaning meaning) {
   return {};
 }
 
+bool IsNoValue(TextView value) {
+  // Values are read trimmed; the test is on the first letter before any comparison.
+  if (value.size() < 2 || (value[0] != u'N' && value[0] != u'n' && value[0] != u'Q')) return false;
+  if (value[0] == u'Q') return value.starts_with(u"Query date: ");
+  return value == u"NA" || value == u"nan" || value == u"NaN" || value == u"null" || value == u"NULL";
+}
+
+TextView ReadTag(const TRisEntry& entry, TextView tag) {
+  const TextView value = entry.GetOne(tag);
+  return IsNoValue(value) ? TextView() : value;
+}
+
+bool HoldsTag(const TRisEntry& entry, TextView tag) {
+  const std::size_t count = entry.CountOf(tag);
+  if (count == 0) return false;
+  if (count == 1) return !IsNoValue(entry.GetOne(tag));
+  const std::vector<TextView> values = entry.GetMany(tag);
+  return !std::all_of(values.begin(), values.end(), IsNoValue);
+}
+
 TextView ReadOne(const TRisEntry& entry, Meaning meaning) {
   for (const TextView tag : TagsOf(meaning))
-    if (const TextView value = entry.GetOne(tag); !value.empty()) return value;
+    if (const TextView value = ReadTag(entry, tag); !value.empty()) return value;
   return {};
 }
 
@@ -89,6 +119,7 @@ std::vector<TextView> ReadMany(const TRisEntry& entry, Meaning meaning) {
   std::vector<TextView> own;  // the meaning's own tag, kept with its blank values when no tag holds text
   for (std::size_t k = 0; k < tags.size(); ++k) {
     std::vector<TextView> values = entry.GetMany(tags[k]);
+    std::erase_if(values, IsNoValue);
     for (const TextView v : values)
       if (!v.empty()) return values;
     if (k == 0) own = std::move(values);
@@ -99,9 +130,9 @@ std::vector<TextView> ReadMany(const TRisEntry& entry, Meaning meaning) {
 bool Holds(const TRisEntry& entry, Meaning meaning) {
   const auto tags = TagsOf(meaning);
   if (tags.empty()) return false;
-  if (entry.CountOf(tags[0]) > 0) return true;
+  if (HoldsTag(entry, tags[0])) return true;
   for (const TextView tag : tags.subspan(1))
-    if (!entry.GetOne(tag).empty()) return true;
+    if (!ReadTag(entry, tag).empty()) return true;
   return false;
 }
 
@@ -128,10 +159,33 @@ PageParts SplitPageRange(TextView pages) {
   return {TrimView(pages.substr(0, dash)), TrimView(pages.substr(last))};
 }
 
+TextView PageCountOf(TextView pages) {
+  pages = TrimView(pages);
+  for (const TextView word : {u"pages", u"pp.", u"pp", u"p.", u"p"}) {
+    if (!pages.ends_with(word)) continue;
+    const TextView number = TrimView(pages.substr(0, pages.size() - word.size()));
+    if (number.empty() || number.find_first_not_of(u"0123456789") != TextView::npos) return {};
+    return number;
+  }
+  return {};
+}
+
 PageParts ReadPages(const TRisEntry& entry) {
-  const TextView first = entry.GetOne(u"SP"), last = entry.GetOne(u"EP");
+  TextView first = ReadTag(entry, u"SP");
+  TextView last = ReadTag(entry, u"EP");
+  // What databases write where a work has no page numbers is no page; nor is the "+" that
+  // stands for a last page not given ("997-+").
+  if (SaysUnpaginated(first) || (SameTextAscii(first, u"No") && SameTextAscii(last, u"Specified"))) return {};
+  if (last == u"+") last = {};
   // Only a range with both its pages: "-5" or "12-" stays as written.
-  const PageParts whole = SplitPageRange(first);
+  PageParts whole = SplitPageRange(first);
+  if (IsNoValue(whole.last)) {
+    // R pastes its NA into a range as it would a page.
+    first = IsNoValue(whole.first) ? TextView() : whole.first;
+    whole = {};
+  }
+  if (last.empty() && (whole.last.empty() || whole.last == whole.first))
+    if (const TextView total = PageCountOf(whole.first); !total.empty()) return {{}, {}, total};
   if (!whole.first.empty() && !whole.last.empty() && (last.empty() || last == whole.last)) return whole;
   return {first, last};
 }

@@ -15,13 +15,13 @@ namespace torvel {
 /// What a reference shows, each read from its tags in order (the first that holds text gives it).
 enum class Meaning : std::uint8_t {
   Type,              ///< TY
-  Title,             ///< TI, T1
+  Title,             ///< TI, T1, ST (a short title, when it is all there is)
   Authors,           ///< AU, A1
   Editors,           ///< A2, ED: a book's or a chapter's book's editors
   CorporateAuthor,   ///< AG
   Journal,           ///< JO, JF, T2, JA, J2, J1
   BookTitle,         ///< T2, BT: the book a chapter is in
-  Proceedings,       ///< C3, T2, BT
+  Proceedings,       ///< C3, T2, BT, JO
   Newspaper,         ///< T2, JO
   Host,              ///< A3, PB: who held a conference
   ConferenceNumber,  ///< M1
@@ -46,20 +46,33 @@ enum class Meaning : std::uint8_t {
 /// The tags of `meaning`, its own first.
 std::span<const TextView> TagsOf(Meaning meaning);
 
+/// Whether a whole value is what data tools write for no value: R's "NA", pandas' "nan" ("NaN"),
+/// "null" ("NULL"), or the note of when a citation search ran that one writes under M1 ("Query
+/// date: 2023-02-10 11:34:05"). Every read below takes such a value for an empty one.
+bool IsNoValue(TextView value);
+
+/// The first value of `tag` (GetOne), or empty when it marks no value.
+TextView ReadTag(const TRisEntry& entry, TextView tag);
+
+/// Whether `tag` holds a value that does not mark no value, an empty one included.
+bool HoldsTag(const TRisEntry& entry, TextView tag);
+
 /// The first value of the first of the meaning's tags that holds text (GetOne), or empty.
 TextView ReadOne(const TRisEntry& entry, Meaning meaning);
 
 /// Every value (GetMany) of the first of the meaning's tags that holds text in any value; when
-/// none does, the values of its own tag, blanks kept.
+/// none does, the values of its own tag, blanks kept. Values that mark no value are left out.
 std::vector<TextView> ReadMany(const TRisEntry& entry, Meaning meaning);
 
 /// Whether the entry has the meaning at all: any value under its own tag, an empty one
 /// included, or text under a tag that stands in for it.
 bool Holds(const TRisEntry& entry, Meaning meaning);
 
-/// A page range split into its first and last page.
+/// A page range split into its first and last page; ReadPages also gives a page total written
+/// where the pages go.
 struct PageParts {
   TextView first, last;
+  TextView total = {};
 };
 
 /// "233-241", "233--241", "233–241" (en dash, em dash, minus sign) and the like split at the
@@ -68,8 +81,16 @@ struct PageParts {
 /// stay whole as the first page. Views into `pages`, trimmed.
 PageParts SplitPageRange(TextView pages);
 
+/// The number of a page total written with its word ("350 p.", "72p.", "21 pp", "96 pages"), or
+/// empty when `pages` is not one.
+TextView PageCountOf(TextView pages);
+
 /// The first and last page of the entry: SP and EP, or the range that SP holds whole when EP is
-/// empty or repeats that range's end (exporters write "446-467" under SP alone).
+/// empty or repeats that range's end (exporters write "446-467" under SP alone). A page that
+/// marks no value is none ("NA-NA", "12-NA"), and so are the words databases write for a work
+/// without page numbers ("No Pagination Specified", "N.PAG", "unpaginated") and an end page "+".
+/// A page total under SP ("21 p", also written as a range of itself, "21 p-21 p") is the total,
+/// without its word.
 PageParts ReadPages(const TRisEntry& entry);
 
 }  // namespace torvel

@@ -32,6 +32,44 @@ bool IsDottedInitials(TextView word) {
   return true;
 }
 
+// The words that join a family name ("van der Berg", "de Souza", "zu Ermgassen").
+bool IsParticle(TextView word) {
+  if (word.size() < 2 || word.size() > 5) return false;
+  for (const TextView particle : {u"van", u"von", u"der", u"den", u"de", u"del", u"della", u"di", u"da", u"das",
+                                  u"dos", u"do", u"du", u"des", u"la", u"le", u"ten", u"ter", u"zu", u"vom"})
+    if (SameTextAscii(word, particle)) return true;
+  return false;
+}
+
+// An initial: one letter, with or without its full stop.
+bool IsInitial(TextView word) { return word.size() == 1 || (word.size() == 2 && word[1] == u'.'); }
+
+// Where the particle written after the given names begins ("B. K. van", "F. Van Der"), or npos.
+// Particles in small letters always count; one with a capital only after initials, or with
+// another particle, since a given name may end in such a word (Vietnamese "Thi Van").
+std::size_t TrailingParticle(TextView given) {
+  std::size_t start = TextView::npos, end = given.size();
+  bool small = true;
+  int count = 0;
+  for (;;) {
+    std::size_t from = end;
+    while (from > 0 && !IsNameSpace(given[from - 1])) --from;
+    const TextView word = given.substr(from, end - from);
+    if (from == 0 || !IsParticle(word)) break;
+    small = small && word[0] >= u'a' && word[0] <= u'z';
+    start = from;
+    ++count;
+    end = from;
+    while (end > 0 && IsNameSpace(given[end - 1])) --end;
+  }
+  if (start == TextView::npos || small || count > 1) return start;
+  for (std::size_t pos = 0; pos < start;) {
+    const TextView word = NextWord(given.substr(0, start), pos);
+    if (!word.empty() && !IsInitial(word)) return TextView::npos;
+  }
+  return start;
+}
+
 // Where the last word of `s` begins, less one: its last IsNameSpace character, or npos.
 std::size_t LastSpace(TextView s) {
   for (std::size_t i = s.size(); i > 0; --i)
@@ -87,6 +125,10 @@ NameParts SplitName(TextView name) {
       // "Dengah, H. J. François II": a suffix after the given names without a comma.
       p.suffix = p.given.substr(lastSpace + 1);
       p.given = TrimView(p.given.substr(0, lastSpace));
+    }
+    if (const std::size_t particle = TrailingParticle(p.given); particle != TextView::npos) {
+      p.particle = p.given.substr(particle);
+      p.given = TrimView(p.given.substr(0, particle));
     }
     return p;
   }

@@ -11,12 +11,15 @@ namespace torvel {
 /// theirs). Without a comma the last word is the family name, particles included
 /// ("Juan de la Cruz" is Cruz), unless it is initials with full stops: "Liu R." is Liu. A
 /// suffix (Jr., Sr., III, 2nd ...) is never a given name: it is found in "Family, Suffix, Given",
-/// "Family, Given, Suffix" and "Given Family, Suffix". Views into the name given to SplitName.
+/// "Family, Given, Suffix" and "Given Family, Suffix". A particle written after the given names,
+/// as Google Scholar writes "Wesenbeeck, B. K. van", belongs before the family name. Views into the
+/// name given to SplitName.
 struct NameParts {
   TextView trimmed;
   TextView family;
-  TextView given;   ///< the given names with their original spacing
-  TextView suffix;  ///< as written, or empty
+  TextView given;     ///< the given names with their original spacing
+  TextView suffix;    ///< as written, or empty
+  TextView particle;  ///< "van", "van der", "De" written after the given names, or empty
   bool hasComma = false;
 };
 

@@ -26,7 +26,11 @@ TEST(Dates, ParseDatePartsReadsTheFirstThreeNumbers) {
       {"year and month", u"2020.05", {2020, 5, 0}},
       {"lone number discarded", u"2020", {0, 0, 0}},
       {"month name is not a number", u"May 2020", {0, 0, 0}},
-      {"always year month day", u"17.05.2020", {17, 5, 2020}},
+      {"year written last, day before month", u"17.05.2020", {2020, 5, 17}},
+      {"year written last, month before day", u"05/17/2020", {2020, 5, 17}},
+      {"year written last, day and month not told apart", u"05/06/2020", {2020, 0, 0}},
+      {"month and year", u"03/2018", {2018, 3, 0}},
+      {"year of two digits stays first", u"17.05.20", {17, 5, 20}},
       {"time glued to the day", u"2020-05-17T10:30", {2020, 5, 0}},
       {"no range check", u"2020/13/45", {2020, 13, 45}},
       {"quoted year", u"\"2020\" 05", {2020, 5, 0}},
@@ -78,7 +82,7 @@ const TRisEntry& EntryWith(EntryList& list, const Tags& tags) {
   return e;
 }
 
-TEST(Dates, GetYearFallsBackToTheFirstFourCharacters) {
+TEST(Dates, GetYearFallsBackToAYearOfFourDigitsThenTheFirstFourCharacters) {
   struct Row {
     const char* label;
     Tags tags;
@@ -91,14 +95,17 @@ TEST(Dates, GetYearFallsBackToTheFirstFourCharacters) {
       {"PY when Y1 absent", {nullptr, u"1999", nullptr}, u"1999"},
       {"year range", {u"1999-2000", nullptr, nullptr}, u"1999"},
       {"leading zero dropped", {u"02020/01/01", nullptr, nullptr}, u"2020"},
-      {"month name first", {u"May 2020", nullptr, nullptr}, u"May "},
-      {"circa", {u"c. 1999", nullptr, nullptr}, u"c. 1"},
+      {"month name first: the year of four digits", {u"May 2020", nullptr, nullptr}, u"2020"},
+      {"circa: the year of four digits", {u"c. 1999", nullptr, nullptr}, u"1999"},
+      {"no four digits: the first four characters", {u"c. 99 AD", nullptr, nullptr}, u"c. 9"},
+      {"a year before the common era", {u"-3000 ", nullptr, nullptr}, u"-3000"},
       {"year 0 not found", {u"0/5/1", nullptr, nullptr}, u"0/5/"},
       {"short text", {u"99", nullptr, nullptr}, u"99"},
       {"Y1 read trimmed", {u"  1999  ", nullptr, nullptr}, u"1999"},
       {"Y1 wins over PY", {u"2001", u"1999", nullptr}, u"2001"},
       {"DA gives the year when Y1 and PY are empty", {nullptr, nullptr, u"2020/05/17"}, u"2020"},
       {"DA after PY", {nullptr, u"1999", u"2020/05/17"}, u"1999"},
+      {"month and year", {u"03/2018", nullptr, nullptr}, u"2018"},
       {"nothing", {u"", u"", nullptr}, u""},
   };
   for (const auto& row : rows) {
@@ -122,7 +129,19 @@ TEST(Dates, GetMonthAndDayReadY1ElseDa) {
       {"DA not read when Y1 set", {u"2020", nullptr, u"2020-05"}, 0, 0},
       {"DA when Y1 empty", {u"", nullptr, u"2020/05/17"}, 5, 17},
       {"PY never read", {u"", u"2020/05/17", u""}, 0, 0},
-      {"month out of range", {u"2020/13", nullptr, nullptr}, 13, 0},
+      {"month out of range is none", {u"2020/13", nullptr, nullptr}, 0, 0},
+      {"a day with month 0 stays", {u"2020/0/12", nullptr, nullptr}, 0, 12},
+      {"the day of a month above 12 goes with it", {u"2020/13/12", nullptr, nullptr}, 0, 0},
+      {"month and year from DA", {nullptr, u"2018", u"03/2018"}, 3, 0},
+      // Web of Science writes the month and day under DA, the year under PY.
+      {"month name and day", {nullptr, u"2010", u"SEP 22"}, 9, 22},
+      {"month name alone", {nullptr, u"2010", u"Sep"}, 9, 0},
+      {"full month name", {nullptr, u"2010", u"December 3"}, 12, 3},
+      {"Sept", {nullptr, u"2010", u"Sept"}, 9, 0},
+      {"months of an issue: the first", {nullptr, u"1911", u"JUL-DEC"}, 7, 0},
+      {"a season is no month", {nullptr, u"2010", u"SPR"}, 0, 0},
+      {"a word that begins like a month", {nullptr, u"2010", u"Maybe 5"}, 0, 0},
+      {"a year is no day", {nullptr, nullptr, u"Dec 2019"}, 12, 0},
       {"nothing", {nullptr, nullptr, nullptr}, 0, 0},
   };
   for (const auto& row : rows) {

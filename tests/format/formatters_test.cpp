@@ -44,6 +44,7 @@ TEST(FormatWebPage, FollowsWebPageCases) { CheckCaseFile("web_page.txt"); }
 TEST(FormatEntry, ChoosesFormatterByType) { CheckCaseFile("dispatch.txt"); }
 TEST(FormatEntry, ReadsWhatExportersWrite) { CheckCaseFile("real_exports.txt"); }
 TEST(FormatEntry, WritesNoDoubledStops) { CheckCaseFile("stops.txt"); }
+TEST(FormatEntry, MakesTheCopyEditorsCorrections) { CheckCaseFile("copy_edits.txt"); }
 
 TEST(FormatEntry, TrimsTypeAndTreatsMissingTypeAsGeneric) {
   EntryList list;

@@ -65,6 +65,15 @@ TEST(Names, FormatPersonNameGivesBoldCapitalsAndInitials) {
        u"\\b DENGAH\\b0  II (H J F)"},
       {"Jr after the given names", u"Smith, John A Jr", u"\\b SMITH\\b0  Jr (J A)"},
       {"dotted initials with an accent of their own", u"Shreter, Y.G\u0303.", u"\\b SHRETER\\b0  (Y G)"},
+      // Google Scholar writes a particle after the given names; it leads the family name.
+      {"particle after initials", u"Wesenbeeck, B. K. van", u"\\b VAN WESENBEECK\\b0  (B K)"},
+      {"two particles after initials", u"Wal, D. van der", u"\\b VAN DER WAL\\b0  (D)"},
+      {"particle after a given name", u"Ermgassen, Philine S. E. zu", u"\\b ZU ERMGASSEN\\b0  (P S E)"},
+      {"capitalised particles", u"Goot, F. Van Der", u"\\b VAN DER GOOT\\b0  (F)"},
+      {"capitalised particle after initials", u"Roux, X. Le", u"\\b LE ROUX\\b0  (X)"},
+      {"capitalised word after a given name stays a name", u"Nguyen, Thi Van", u"\\b NGUYEN\\b0  (T V)"},
+      {"a particle alone is a given name", u"Smith, Van", u"\\b SMITH\\b0  (V)"},
+      {"a particle before the given names stays", u"Souza, de Maria", u"\\b SOUZA\\b0  (D M)"},
       // Given names written loosely.
       {"second half of a hyphenated name", u"Bonard, J. -M.", u"\\b BONARD\\b0  (J)"},
       {"a stray full stop before an initial", u"Nanayakkara, S .U.", u"\\b NANAYAKKARA\\b0  (S U)"},

@@ -74,6 +74,13 @@ TEST(EndNoteXmlReader, MapsElementsToRisTags) {
        "<ref-type name=\"Book\">6</ref-type><contributors><authors><author>Doe, Jane</author></authors>"
        "<secondary-authors><author>Series, Sam</author></secondary-authors></contributors>",
        "TY=[BOOK] AU=[Doe, Jane] A3=[Series, Sam]\n"},
+      {"book, edited book and thesis: the pages are the number of pages, a range the pages cited",
+       "<ref-type name=\"Book\">6</ref-type><pages>xii, 350</pages>", "TY=[BOOK] PG=[xii, 350]\n"},
+      {"edited book's number of pages", "<ref-type name=\"Edited Book\">28</ref-type><pages>96</pages>",
+       "TY=[BOOK] PG=[96]\n"},
+      {"thesis's number of pages", "<ref-type name=\"Thesis\">32</ref-type><pages>312</pages>", "TY=[THES] PG=[312]\n"},
+      {"pages of a book cited", "<ref-type name=\"Book\">6</ref-type><pages>45\u201367</pages>",
+       "TY=[BOOK] SP=[45] EP=[67]\n"},
       {"book section",
        "<ref-type name=\"Book Section\">5</ref-type><contributors><authors><author>Roe, Rita</author></authors>"
        "<secondary-authors><author>Ed, Ann</author></secondary-authors></contributors><titles><title>C</title>"

@@ -34,6 +34,33 @@ TEST(Vocabulary, AStandInCountsOnlyWhenTheTagsBeforeItAreEmpty) {
   EXPECT_FALSE(Holds(blank, Meaning::Editors));
 }
 
+TEST(Vocabulary, WhatDataToolsWriteForNoValueIsNone) {
+  EntryList list;
+  TRisEntry& e = list.Append();
+  e.AddField(u"IS", u" NA ");
+  e.AddField(u"AU", u"NA");
+  e.AddField(u"AU", u"Doe, John");
+  e.AddField(u"A2", u"null");
+  e.AddField(u"ED", u"Roe, R.");
+  e.AddField(u"JO", u"nan");
+  e.AddField(u"JF", u"Journal");
+  e.AddField(u"VL", u"Na");  // a word, not a mark
+  EXPECT_EQ(ReadOne(e, Meaning::Issue), u"");
+  EXPECT_EQ(ReadOne(e, Meaning::ReportNumber), u"");
+  EXPECT_EQ(ReadOne(e, Meaning::Journal), u"Journal");
+  EXPECT_EQ(ReadOne(e, Meaning::Volume), u"Na");
+  EXPECT_EQ(ReadMany(e, Meaning::Authors), (std::vector<TextView>{u"Doe, John"}));
+  EXPECT_EQ(ReadMany(e, Meaning::Editors), (std::vector<TextView>{u"Roe, R."}));
+  EXPECT_FALSE(HoldsTag(e, u"A2"));
+  EXPECT_TRUE(HoldsTag(e, u"AU"));
+  EXPECT_TRUE(Holds(e, Meaning::Editors));  // through ED
+  EXPECT_EQ(ReadTag(e, u"JO"), u"");
+  for (const TextView mark : {u"NA", u"nan", u"NaN", u"null", u"NULL", u"Query date: 2023-02-10 11:34:05"})
+    EXPECT_TRUE(IsNoValue(mark)) << test::U8(mark);
+  for (const TextView word : {u"N", u"Na", u"NAN", u"none", u"N/A", u"NA NA", u"", u"Query", u"Queries"})
+    EXPECT_FALSE(IsNoValue(word)) << test::U8(word);
+}
+
 TEST(Vocabulary, SplitsPageRangesAtAnyDash) {
   const struct {
     std::u16string pages, first, last;
@@ -68,7 +95,7 @@ TEST(Vocabulary, SplitsPageRangesAtAnyDash) {
 
 TEST(Vocabulary, ReadsARangeThatSpHoldsWhole) {
   const struct {
-    std::u16string sp, ep, first, last;
+    std::u16string sp, ep, first, last, total = u"";
   } rows[] = {
       {u"446-467", u"", u"446", u"467"},
       {u"446-467", u"467", u"446", u"467"},
@@ -76,6 +103,18 @@ TEST(Vocabulary, ReadsARangeThatSpHoldsWhole) {
       {u"446", u"467", u"446", u"467"},
       {u"12-", u"", u"12-", u""},
       {u"A1, A4", u"", u"A1, A4", u""},
+      // What data tools write for no value is none, also pasted into a range.
+      {u"NA-NA", u"", u"", u""},
+      {u"12-NA", u"", u"12", u""},
+      {u"100364", u"nan", u"100364", u""},
+      {u"NA", u"NA", u"", u""},
+      // A page total where the pages go.
+      {u"21 p-21 p", u"", u"", u"", u"21"},
+      {u"72p.-72p.", u"", u"", u"", u"72"},
+      {u"96 pages", u"", u"", u"", u"96"},
+      {u"21 p", u"30", u"21 p", u"30"},
+      {u"p. 21", u"", u"p. 21", u""},
+      {u"xii p", u"", u"xii p", u""},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(test::U8(row.sp + u" / " + row.ep));
@@ -86,6 +125,7 @@ TEST(Vocabulary, ReadsARangeThatSpHoldsWhole) {
     const PageParts parts = ReadPages(e);
     EXPECT_EQ(parts.first, row.first);
     EXPECT_EQ(parts.last, row.last);
+    EXPECT_EQ(parts.total, row.total);
   }
 }
 
