@@ -13,6 +13,7 @@
 #include "lists/rich_sink.h"
 #include "readers/decoding.h"
 #include "text/error.h"
+#include "text/file.h"
 #include "text/utf8.h"
 #include "ui/rich_text_bridge.h"
 
@@ -96,13 +97,16 @@ QString ReadErrorDetail(const std::exception& error, const QString& path, const 
   if (!IsDecodeError(error) || (encoding.isEmpty() && !DeclaredEncodingOf(path).empty())) return detail;
   const QString codePage = encoding.isEmpty() ? QStringLiteral("UTF-8") : encoding;
   if (!detail.isEmpty()) return detail + QStringLiteral(" It is not %1 text.").arg(codePage);
-  return QStringLiteral("%1 is not %2 text.")
-      .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), codePage);
+  const std::string name = QuotedName(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()).toStdString());
+  return QStringLiteral("%1 is not %2 text.").arg(FromUtf8(name), codePage);
 }
 
 QString NoRecordsText(InputKind kind) { return FromUtf8(NoRecordsMessage(kind)); }
 
-QString WarningsText(const QString& file, std::span<const ReadWarning> warnings) {
+QString WarningsText(const QString& path, std::span<const ReadWarning> warnings) {
+  // Named as the command names it: a name that could end a line or pass for a message is
+  // quoted with escapes.
+  const QString file = FromUtf8(MessageName(path.toStdString()));
   QStringList lines;
   for (const ReadWarning& w : warnings) {
     const QString message = FromUtf8(w.message);

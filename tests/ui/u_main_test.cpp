@@ -434,10 +434,15 @@ TEST_F(WindowTest, SaveThatCannotCreateTheFileReachesTheErrorReport) {
   struct Row {
     const char* label;
     QString path;
+    QString shown;  ///< the name as the message quotes it
   };
   const Row rows[] = {
-      {"folder does not exist", dir.filePath(QStringLiteral("missing/refs.rtf"))},
-      {"path is a folder", dir.path()},
+      {"folder does not exist", dir.filePath(QStringLiteral("missing/refs.rtf")),
+       QDir::toNativeSeparators(dir.filePath(QStringLiteral("missing/refs.rtf")))},
+      {"path is a folder", dir.path(), QDir::toNativeSeparators(dir.path())},
+      // No name can end the message's line or close its quotes.
+      {"name with a line end and quotes", dir.filePath(QStringLiteral("missing/a\"\nb.rtf")),
+       QDir::toNativeSeparators(dir.filePath(QStringLiteral("missing/a\\\"\\nb.rtf")))},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
@@ -447,8 +452,7 @@ TEST_F(WindowTest, SaveThatCannotCreateTheFileReachesTheErrorReport) {
     const Message& m = dialogs.messages[0];
     EXPECT_EQ(m.icon, QMessageBox::Critical);
     EXPECT_EQ(m.title, kAppTitleText);
-    const QString start = QStringLiteral("Cannot create file \"") +
-                          QDir::toNativeSeparators(row.path) + QStringLiteral("\". ");
+    const QString start = QStringLiteral("Cannot create file \"") + row.shown + QStringLiteral("\". ");
     EXPECT_TRUE(m.text.startsWith(start)) << m.text.toStdString();
     EXPECT_GT(m.text.size(), start.size()) << "the reason is missing";
   }
