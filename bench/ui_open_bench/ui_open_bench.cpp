@@ -106,6 +106,17 @@ bool Loading(Window& window) {
   }
 }
 
+// Whether the list shown still lacks some of its bold and italic (applied in the background
+// once it is shown).
+template <typename Window>
+bool FormatsPending(Window& window) {
+  if constexpr (requires { window.richOut->FormatsPending(); }) {
+    return window.richOut->FormatsPending();
+  } else {
+    return false;
+  }
+}
+
 // The longest time the event loop went without a turn while it was watched: a 5 ms timer
 // notes each tick, and the gaps between them are the window's freezes.
 class StallWatch {
@@ -167,15 +178,24 @@ struct BenchWindow {
     dialogs.path = CorpusFile(records);
   }
   // Clicks "Open RIS..." and waits until the list is painted; returns the longest freeze on
-  // the way in `longestGap`, and the milliseconds from the click to the painted list.
-  double OpenAndPaint(double* longestGap = nullptr) {
+  // the way in `longestGap`, and the milliseconds from the click to the painted list. Unless
+  // `formatted` is null, then waits until every reference has its formats: the milliseconds
+  // from the click are added to it, and the freezes on the way count too.
+  double OpenAndPaint(double* longestGap = nullptr, double* formatted = nullptr) {
+    return OpenAndPaint(window, longestGap, formatted);
+  }
+  static double OpenAndPaint(ui::TfrmMain& window, double* longestGap, double* formatted) {
     StallWatch watch;
     watch.Start();
     const Clock::time_point start = Clock::now();
     QTest::mouseClick(window.btnOpenRIS, Qt::LeftButton);
-    RunUntil([this] { return !Loading(window); });
+    RunUntil([&window] { return !Loading(window); });
     Paint(window);
     const double ms = MillisecondsSince(start);
+    if (formatted != nullptr) {
+      RunUntil([&window] { return !FormatsPending(window); });
+      *formatted += MillisecondsSince(start);
+    }
     const double gap = watch.Stop();
     if (longestGap != nullptr) *longestGap = std::max(*longestGap, gap);
     return ms;
@@ -187,57 +207,62 @@ struct BenchWindow {
   ui::TfrmMain window;
 };
 
+// The time is from the click to the list painted; formatted_ms from the click until every
+// reference has its bold and italic, longest_gap_ms the longest freeze in all that.
 void BM_ClickToListOnScreen(benchmark::State& state) {
   BenchWindow bench(state);
   double longestGap = 0;
-  for (auto _ : state) bench.OpenAndPaint(&longestGap);
+  double formatted = 0;
+  for (auto _ : state) {
+    state.SetIterationTime(bench.OpenAndPaint(&longestGap, &formatted) / 1000);
+  }
   if (!bench.Opened()) state.SkipWithError("the file did not open");
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * bench.records);
+  state.counters["formatted_ms"] = formatted / static_cast<double>(state.iterations());
   state.counters["longest_gap_ms"] = longestGap;
   state.counters["peak_rss_mb"] = PeakRssMegabytes();
 }
-BENCHMARK(BM_ClickToListOnScreen)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ClickToListOnScreen)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ClickToListOnScreen)
+    ->Arg(1'000)
+    ->Arg(10'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
+BENCHMARK(BM_ClickToListOnScreen)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // The same file opened again over its shown list, in a fresh window each iteration: the time
-// is the reopening, first_ms the first open, longest_gap_ms the reopening's longest freeze.
+// is the reopening, first_ms the first open, longest_gap_ms the reopening's longest freeze
+// (until every reference has its formats). Run alone, peak_rss_mb is the peak of replacing a
+// shown list.
 void BM_ReopenOverShownList(benchmark::State& state) {
   AnsweredDialogs dialogs;
   dialogs.path = CorpusFile(static_cast<int>(state.range(0)));
   double first = 0;
   double longestGap = 0;
-  const auto open = [](ui::TfrmMain& window, double* gap) {
-    StallWatch watch;
-    watch.Start();
-    const Clock::time_point start = Clock::now();
-    QTest::mouseClick(window.btnOpenRIS, Qt::LeftButton);
-    RunUntil([&window] { return !Loading(window); });
-    Paint(window);
-    const double ms = MillisecondsSince(start);
-    *gap = std::max(*gap, watch.Stop());
-    return ms;
-  };
   for (auto _ : state) {
     ui::TfrmMain window(dialogs);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) state.SkipWithError("window not shown");
     double ignored = 0;
-    first += open(window, &ignored);
-    state.SetIterationTime(open(window, &longestGap) / 1000);
+    first += BenchWindow::OpenAndPaint(window, &ignored, &ignored);
+    state.SetIterationTime(BenchWindow::OpenAndPaint(window, &longestGap, &ignored) / 1000);
   }
   if (dialogs.messages != 0) state.SkipWithError("the file did not open");
   state.counters["first_ms"] = first / static_cast<double>(state.iterations());
   state.counters["longest_gap_ms"] = longestGap;
+  state.counters["peak_rss_mb"] = PeakRssMegabytes();
 }
 BENCHMARK(BM_ReopenOverShownList)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // Each iteration opens the list (not timed) and runs `steps` on the window right after it
-// appears; longest_gap_ms is the longest the window went without a turn of its event loop.
+// appears, while the formats of most references are still being applied; longest_gap_ms is
+// the longest the window went without a turn of its event loop.
 void TimeStepsAfterList(benchmark::State& state, const std::function<void(ui::TfrmMain& window)>& steps) {
   BenchWindow bench(state);
   double longest = 0;
   for (auto _ : state) {
     state.PauseTiming();
+    RunUntil([&bench] { return !FormatsPending(bench.window); });
     bench.OpenAndPaint();
     bench.window.richOut->setFocus();
     state.ResumeTiming();

@@ -36,14 +36,22 @@ std::string DeclaredEncodingOf(const QString& path) {
   return DeclaredEncoding(std::string_view(start.data(), static_cast<std::size_t>(start.size())));
 }
 
+// References formatted in full before the list is shown: more than fill the first screens
+// at any zoom, in a few milliseconds. Bold and italic of the rest cost the document more than
+// their text, and are applied once the list is on screen.
+constexpr std::size_t kFormattedAtOnce = 1000;
+
 // References go into the view's document as each paragraph ends: no RichDocument of the
 // whole list is kept on the way.
 class ViewDocumentSink final : public RichDocumentSink {
  public:
   ViewDocumentSink(QTextDocument& target, const std::function<void(std::size_t)>& referenceDone)
-      : writer_(target, Document(), TextDocumentWriter::Sizes::LeaveListSizeToDefault),
+      : writer_(target, Document(), TextDocumentWriter::Sizes::LeaveListSizeToDefault, kFormattedAtOnce),
         referenceDone_(referenceDone) {}
-  void Finish() { writer_.Finish(); }
+  std::unique_ptr<PendingFormats> Finish() {
+    writer_.Finish();
+    return writer_.TakePendingFormats();
+  }
 
  private:
   void ParagraphDone(std::span<Run> runs) override {
@@ -116,11 +124,12 @@ QString WarningsText(const QString& path, std::span<const ReadWarning> warnings)
   return lines.join(QLatin1Char('\n'));
 }
 
-void BuildReferenceList(const EntryList& entries, const Today& today, QTextDocument& target,
-                        const std::function<void(std::size_t)>& referenceDone) {
+std::unique_ptr<PendingFormats> BuildReferenceList(const EntryList& entries, const Today& today,
+                                                   QTextDocument& target,
+                                                   const std::function<void(std::size_t)>& referenceDone) {
   ViewDocumentSink sink(target, referenceDone);
   FormatEntries(entries, today, sink);
-  sink.Finish();
+  return sink.Finish();
 }
 
 }  // namespace torvel::ui

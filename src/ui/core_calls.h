@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 
 #include "format/today.h"
 #include "readers/bibliography.h"
 #include "records/entry.h"
+#include "ui/pending_formats.h"
 
 class QTextDocument;
 
@@ -59,9 +61,11 @@ QString WarningsText(const QString& path, std::span<const ReadWarning> warnings)
 
 /// Writes the numbered reference list of `entries` into `target`, which must be empty, as
 /// the view shows it: the list's size is left to the document's default font. The fill
-/// leaves no undo history. `referenceDone` is called after each reference with the number
-/// done, and may throw to stop.
-void BuildReferenceList(const EntryList& entries, const Today& today, QTextDocument& target,
-                        const std::function<void(std::size_t)>& referenceDone = {});
+/// leaves no undo history. References after the first thousand go in without their bold and
+/// italic, which are returned (null when there are none) for the view to apply.
+/// `referenceDone` is called after each reference with the number done, and may throw to stop.
+std::unique_ptr<PendingFormats> BuildReferenceList(const EntryList& entries, const Today& today,
+                                                   QTextDocument& target,
+                                                   const std::function<void(std::size_t)>& referenceDone = {});
 
 }  // namespace torvel::ui
