@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const TRisEntry& entry : list) {
     const TextView type = entry.GetOne(u"TY");
     fuzz::Check(type == u"JOUR" || type == u"MGZN" || type == u"BOOK" || type == u"CHAP" || type == u"CONF" ||
-                    type == u"THES" || type == u"RPRT" || type == u"NEWS" || type == u"ELEC" || type == u"GEN",
+                    type == u"THES" || type == u"RPRT" || type == u"NEWS" || type == u"ELEC" || type == u"DICT" ||
+                    type == u"ENCYC" || type == u"GEN",
                 "unknown type");
   }
   fuzz::CheckEntries(list, [](TextView, TextView value) {

@@ -12,12 +12,13 @@
 
 namespace {
 
-// "PMID-" at the start of a line, then a blank or the line's end; lines end at CR LF, LF or CR.
+// "PMID-" at the start of a line, after a byte-order mark of a file joined to another; lines
+// end at CR LF, LF or CR.
 std::size_t CountRecordLines(std::string_view text) {
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   std::size_t count = 0;
   torvel::fuzz::ForEachLine(text, [&](std::string_view line) {
-    if (line.starts_with("PMID-") && (line.size() == 5 || line[5] == ' ')) ++count;
+    if (line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
+    if (line.starts_with("PMID-")) ++count;
   });
   return count;
 }

@@ -17,8 +17,8 @@ one line per record, in the same order). Each reference is counted in every cate
   name OTHERS     an author "others" printed as a name
   suffix initial  a name suffix (Jr, Sr, II, III, IV, 2nd, 3rd, 4th) printed as an initial
                   instead of after the family name
-  initials lost   a name printed with fewer initials than its given names hold ("T.W." is two),
-                  or with initials as its family name (MEDLINE's "Liu R." in a RIS file)
+  initials lost   a name printed with fewer initials than its given names hold ("T.W." and
+                  "RM" are two), or with initials as its family name ("Liu R." in a RIS file)
   names merged    fewer authors or editors read than a BibTeX field names ("and" at brace depth
                   0 with any blanks around it separates them)
   particle as initial  a BibTeX name's lower-case "von" part printed as initials
@@ -29,7 +29,8 @@ one line per record, in the same order). Each reference is counted in every cate
   whole range in SP  a range written whole under SP with no EP, not printed as a range
   dash range      a page range printed with its en dash, em dash, minus or "--"
   raw markup      HTML tags or entities printed as they stand
-  empty record    a reference that shows nothing but punctuation
+  empty record    a reference that shows nothing but punctuation, from a record that holds
+                  something a reference shows
 
 The BibTeX categories read the .bib file itself, lightly, and find each entry's reference by its
 title.
@@ -149,35 +150,38 @@ SUFFIX_WORD = re.compile(r"^(Jr\.?|Sr\.?|Jnr\.?|Snr\.?|II|III|IV|2nd|3rd|4th)$",
 DOTTED = re.compile(r"^(?:[^\W\d_]\.){1,}[^\W\d_]\.?$")  # "T.W." or "T.W", not "J.-P."
 
 
-def ascii_fold(s):
+def ascii_fold(s, upper=True):
     """Letters without accents, upper-cased; everything but letters, digits and parentheses a blank."""
     s = unicodedata.normalize("NFKD", s)
     s = "".join(c for c in s if not unicodedata.combining(c))
-    s = "".join(c.upper() if c.isalnum() or c in "()" else " " for c in s)
+    s = "".join((c.upper() if upper else c) if c.isalnum() or c in "()" else " " for c in s)
     return " ".join(s.split())
 
 
-def initials_expected(given):
-    """How many initials the given names stand for: one a word, one a letter of "T.W."."""
+def initials_expected(given, small_letters=True):
+    """How many initials the given names stand for: one a word, one a letter of "T.W." and of
+    capitals run together ("RM") in a name that is not all capitals."""
     n = 0
     words = re.sub(r"\([^()]*\)", " ", given.replace("~", " ")).split()  # "(Shadi)": another form
     for k, word in enumerate(words):
         word = word.lstrip(".")
         if SUFFIX_WORD.match(word) or (k > 0 and word.startswith("-")) or not any(c.isalnum() for c in word):
             continue  # "J. -M." is "J.-M."; a lone ";" is no name
-        n += sum(1 for c in word if c.isalpha()) if DOTTED.match(word) else 1
+        run_together = small_letters and re.fullmatch(r"[A-Z]{2,4}", word)
+        n += sum(1 for c in word if c.isalpha()) if DOTTED.match(word) or run_together else 1
     return n
 
 
 def printed_initials(line, family):
-    """The initials printed after the family name, or None when the family name is not found."""
-    folded = ascii_fold(line)
+    """The initials printed after the family name, or None when the family name is not found.
+    Names are printed in capitals: the line keeps its case, so a word of a title is no name."""
+    folded = ascii_fold(line, upper=False)
     fam = ascii_fold(family)
     if not fam:
         return None
     # The most initials any name of that family shows: a list may hold two Smiths.
     counts = [len(m.group(1).split()) if m.group(1) else 0
-              for m in re.finditer(r"(?:^|\s)" + re.escape(fam) + r"(?: [A-Z0-9]{1,4})?(?: \(([^()]*)\))?(?=\s|$|\()",
+              for m in re.finditer(r"(?:^|\s)" + re.escape(fam) + r"(?: [A-Za-z0-9]{1,4})?(?: \(([^()]*)\))?(?=\s|$|\()",
                                    folded)]
     return max(counts) if counts else None
 
@@ -195,6 +199,9 @@ def initials_lost_in_records(rec, line):
         # list of names that no reader can tell apart.
         if name.endswith(",") or name.lower() in ("others", "et al.", "et al") or name.count(",") > 2:
             continue
+        parts = name.split(",")
+        if len(parts) > 2 and all(re.fullmatch(r"\S+ [A-Z]{1,3}", p.strip()) for p in parts):
+            continue  # "Liechti ME, Dolder PC, Schmid Y": several names in one value
         if "," in name:
             family, given = name.split(",", 1)
             given = " ".join(p for p in given.split(",") if not SUFFIX_WORD.match(p.strip()))
@@ -206,7 +213,7 @@ def initials_lost_in_records(rec, line):
                 family, given = " ".join(words[:-1]), words[-1]  # MEDLINE's "Liu R."
             else:
                 family, given = words[-1], " ".join(words[:-1])
-        expected = initials_expected(given)
+        expected = initials_expected(given, re.search("[a-z]", name) is not None)
         printed = printed_initials(line, family)
         if printed is not None and printed < expected:
             return True
@@ -280,8 +287,9 @@ def tex_plain(s):
     """TeX text as plain letters: accents and commands dropped, their arguments kept."""
     s = re.sub(r"\\url\s*\{([^}]*)\}", r"\1", s)
     s = re.sub(r"\\[^A-Za-z\s]", "", s)
-    s = re.sub(r"\\(o|O|l|L|ss|ae|AE|oe|OE|aa|AA|i|j)(?![A-Za-z])\s*", r"\1", s)  # letters: \o, \ss
-    s = re.sub(r"\\[A-Za-z](?:\s+(?=[A-Za-z])|(?=\{))", "", s)  # one-letter accents: \c c, \k{e}
+    s = re.sub(r"\\(aa|AA)(?![A-Za-z])\s*", lambda m: m.group(1)[0], s)  # \aa is one letter
+    s = re.sub(r"\\(o|O|l|L|ss|ae|AE|oe|OE|i|j)(?![A-Za-z])\s*", r"\1", s)  # letters: \o, \ss
+    s = re.sub(r"\\[A-Za-z](?:\s+(?=[A-Za-z])|(?=[{}]))", "", s)  # one-letter accents: \c c, \k{e}, {\d}
     s = re.sub(r"\\[A-Za-z]+\*?", " ", s)
     return s.replace("{", "").replace("}", "").replace("~", " ")
 
@@ -296,7 +304,7 @@ def split_bib_names(field):
         elif c == "}":
             depth -= 1
         elif depth == 0 and c.isspace():
-            m = re.compile(r"\s+and\s+", re.S).match(field, i)
+            m = re.compile(r"\s+and\s+", re.S | re.I).match(field, i)
             if m:
                 names.append(field[start:i])
                 start = i = m.end()
@@ -389,11 +397,13 @@ def bib_name_checks(fields, rec, line):
             if parts is None:
                 continue
             von, last, first = (tex_plain(p).strip() for p in parts)
-            expected = initials_expected(first)
+            expected = initials_expected(first, re.search("[a-z]", name) is not None)
             family = (von + " " + last).strip()
             printed = printed_initials(line, family)
             if printed is None:
-                if von and printed_initials(line, last) is not None:
+                # The family name without its von part, printed with initials: the von part
+                # became initials (a word of a title that matches the name shows none).
+                if von and expected > 0 and (printed_initials(line, last) or 0) > expected:
                     hits.add("particle as initial")
                 continue
             if printed < expected:
@@ -417,9 +427,12 @@ def bib_field_checks(kind, fields, line):
     for field in ("subtitle", "journalsubtitle", "booksubtitle"):
         if field in fields and not holds(fields[field]):
             hits.add("subtitle dropped")
+    # A web page has no publisher: its organization shows only as its author.
     org = fields.get("organization", "")
-    if org and (not fields.get("author") and not fields.get("editor") or
-                not any(fields.get(f) for f in ("publisher", "institution", "school"))) and not holds(org):
+    no_author = not fields.get("author") and not fields.get("editor")
+    no_publisher = not any(fields.get(f) for f in ("publisher", "institution", "school"))
+    web_page = kind in ("online", "misc", "electronic", "www", "webpage")
+    if org and (no_author or (no_publisher and not web_page)) and not holds(org):
         hits.add("organization dropped")
     urldate = fields.get("urldate", "")
     m = re.match(r"\s*(\d{4})", urldate)
@@ -482,7 +495,14 @@ def raw_markup(rec, line):
     return re.search(r"</?(sc|span|i|b|em|strong|sup|sub|u|br)\b[^>]*>|&(amp|lt|gt|quot|nbsp);", line, re.I) is not None
 
 
+# Tags that some formatter shows: a record without any of them has nothing to show.
+SHOWN_TAGS = {"TI", "T1", "AU", "A1", "A2", "ED", "AG", "JO", "JF", "T2", "JA", "J2", "J1", "BT", "C3", "PB",
+              "Y1", "PY", "DA", "UR", "L2", "LK", "SP", "VL"}
+
+
 def empty_record(rec, line):
+    if not any(first(rec, tag) for tag in SHOWN_TAGS):
+        return False  # nothing to show: no data was lost
     return re.fullmatch(r"\d+\.[\s.,;:]*(\(unpublished\)\.|Ph D Thesis\.|\(Retrieved on [^)]*\)\.)?[\s.]*", line) is not None
 
 

@@ -73,6 +73,22 @@ char32_t InitialAt(TextView word, std::size_t n) {
   return UpperCaseOf(c);
 }
 
+// Initials run together, as Web of Science and Google Scholar write them ("Feldmann, RM"): two
+// to four capital letters in a name that holds small letters elsewhere. In a name all in
+// capitals such a word may be a name ("LI, JO") and stays one initial.
+bool IsRunTogether(TextView word, bool smallLetters) {
+  if (!smallLetters || word.size() < 2 || word.size() > 4) return false;
+  for (const char16_t c : word)
+    if (c < u'A' || c > u'Z') return false;
+  return true;
+}
+
+bool HasSmallLetter(TextView s) {
+  for (const char16_t c : s)
+    if (c >= u'a' && c <= u'z') return true;
+  return false;
+}
+
 // Whether `word` holds a letter or a digit: a lone ";" or "&" is no name.
 bool HasLetterOrDigit(TextView word) {
   for (std::size_t i = 0; i < word.size();)
@@ -82,7 +98,7 @@ bool HasLetterOrDigit(TextView word) {
 
 // The initials of the given names. A name in parentheses ("Fatemeh (Shadi)") is another form of
 // the names before it, and "-M." after "J." the second half of "J.-M.": neither adds initials.
-void CollectInitials(TextView given, std::vector<char32_t>& initials) {
+void CollectInitials(TextView given, bool smallLetters, std::vector<char32_t>& initials) {
   bool inParentheses = false;
   for (std::size_t pos = 0;;) {
     TextView word = NextWord(given, pos);
@@ -94,15 +110,19 @@ void CollectInitials(TextView given, std::vector<char32_t>& initials) {
     if (word.front() == u'-' && !initials.empty()) continue;
     while (word.size() > 1 && word.front() == u'.') word.remove_prefix(1);  // "S .U." is "S. U."
     if (!HasLetterOrDigit(word)) continue;
+    if (IsRunTogether(word, smallLetters)) {
+      for (const char16_t c : word) initials.push_back(c);
+      continue;
+    }
     const std::size_t n = InitialCount(word);
     for (std::size_t k = 0; k < n; ++k) initials.push_back(n == 1 ? InitialOf(word) : InitialAt(word, k));
   }
 }
 
 // Initials are "X Y Z" trimmed: initials that are blanks or controls drop out only at the ends.
-void WriteInitials(ReferenceSink& out, TextView given) {
+void WriteInitials(ReferenceSink& out, TextView given, bool smallLetters) {
   std::vector<char32_t> initials;
-  CollectInitials(given, initials);
+  CollectInitials(given, smallLetters, initials);
   std::size_t first = 0, last = initials.size();
   while (first < last && initials[first] <= 32) ++first;
   while (last > first && initials[last - 1] <= 32) --last;
@@ -139,7 +159,7 @@ void FormatPersonName(ReferenceSink& out, TextView name) {
     out.Write(u' ');
     out.Write(p.suffix);
   }
-  WriteInitials(out, p.given);
+  WriteInitials(out, p.given, HasSmallLetter(p.trimmed));
 }
 
 void FormatNameList(ReferenceSink& out, const std::vector<TextView>& names) {

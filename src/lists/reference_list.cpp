@@ -10,22 +10,39 @@ namespace torvel {
 
 namespace {
 
-// Each reference is rendered as soon as its paragraph ends; its runs then serve the next.
+// Each reference is rendered as soon as its paragraph ends, a long one part by part as its
+// runs fill; its runs then serve the next.
 class RenderingSink final : public RichDocumentSink {
  public:
   RenderingSink(ListFormat format, ByteBuffer& buffer) : format_(format), buffer_(buffer) {}
 
  private:
+  bool TakesParts() const override { return true; }
+  void ParagraphPart(std::span<Run> runs) override {
+    if (format_ == ListFormat::Html) {
+      if (!inParagraph_) buffer_.Bytes() += "<p>";
+      AppendHtmlRuns(buffer_.Bytes(), runs);
+    } else {
+      AppendPlainTextRuns(buffer_.Bytes(), runs);
+    }
+    inParagraph_ = true;
+    buffer_.FlushIfFull();
+  }
   void ParagraphDone(std::span<Run> runs) override {
     if (format_ == ListFormat::Html) {
-      AppendHtmlParagraph(buffer_.Bytes(), runs);
+      if (!inParagraph_) buffer_.Bytes() += "<p>";
+      AppendHtmlRuns(buffer_.Bytes(), runs);
+      buffer_.Bytes() += "</p>\n";
     } else {
-      AppendPlainTextParagraph(buffer_.Bytes(), runs);
+      AppendPlainTextRuns(buffer_.Bytes(), runs);
+      buffer_.Bytes() += '\n';
     }
+    inParagraph_ = false;
     buffer_.FlushIfFull();
   }
   ListFormat format_;
   ByteBuffer& buffer_;
+  bool inParagraph_ = false;
 };
 
 }  // namespace

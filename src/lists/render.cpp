@@ -57,6 +57,11 @@ const std::string_view kHtmlHead =
 const std::string_view kHtmlTail = "</body>\n</html>\n";
 
 void AppendPlainTextParagraph(std::string& out, std::span<const Run> runs) {
+  AppendPlainTextRuns(out, runs);
+  out += '\n';
+}
+
+void AppendPlainTextRuns(std::string& out, std::span<const Run> runs) {
   // A surrogate pair split across two runs of different format still makes one character.
   char16_t lead = 0;
   for (const Run& run : runs) {
@@ -75,7 +80,6 @@ void AppendPlainTextParagraph(std::string& out, std::span<const Run> runs) {
     AppendLine(out, text);
   }
   if (lead != 0) AppendUtf8(out, TextView(&lead, 1));
-  out += '\n';
 }
 
 std::string RenderPlainText(const RichDocument& doc) {
@@ -86,6 +90,11 @@ std::string RenderPlainText(const RichDocument& doc) {
 
 void AppendHtmlParagraph(std::string& out, std::span<const Run> runs) {
   out += "<p>";
+  AppendHtmlRuns(out, runs);
+  out += "</p>\n";
+}
+
+void AppendHtmlRuns(std::string& out, std::span<const Run> runs) {
   for (const auto& run : runs) {
     const RunFormat& f = run.format;
     if (f.bold) out += "<b>";
@@ -96,7 +105,6 @@ void AppendHtmlParagraph(std::string& out, std::span<const Run> runs) {
     if (f.italic) out += "</i>";
     if (f.bold) out += "</b>";
   }
-  out += "</p>\n";
 }
 
 std::string RenderHtml(const RichDocument& doc) {

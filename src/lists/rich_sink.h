@@ -22,6 +22,11 @@ class RichDocumentSink : public ReferenceSink {
   /// Called with the runs of each finished paragraph; by default they become the document's
   /// next paragraph. An override that keeps nothing lets the runs' memory serve the next one.
   virtual void ParagraphDone(std::span<Run> runs);
+  /// True for a sink that takes a long paragraph (a reference of many names) in parts, so that
+  /// its runs are never all held: ParagraphPart gets the runs of each part as it fills, then
+  /// ParagraphDone the rest.
+  virtual bool TakesParts() const { return false; }
+  virtual void ParagraphPart(std::span<Run> /*runs*/) {}
 
  private:
   void WriteText(TextView text) override;

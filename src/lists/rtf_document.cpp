@@ -41,10 +41,12 @@ void RtfDocumentSink::Grow(std::size_t units) {
   paragraph_ = std::move(grown);
 }
 
+// A paragraph is encoded in slices of about this many code units, so that its buffer stays
+// small whether it is one huge piece (a file of one long title) or millions of small ones (a
+// reference of many names).
+constexpr std::size_t kSlice = std::size_t{1} << 16;
+
 void RtfDocumentSink::WriteText(TextView text) {
-  // A huge piece (a file of one long title) is taken in slices, so the paragraph buffer stays
-  // small and its bytes are handed on as they come.
-  constexpr std::size_t kSlice = std::size_t{1} << 16;
   while (text.size() > kSlice) {
     WriteText(text.substr(0, kSlice));
     text.remove_prefix(kSlice);
@@ -65,11 +67,19 @@ void RtfDocumentSink::WriteText(TextView text) {
   }
   for (; i < text.size(); ++i) d = Escape(text[i], d);
   used_ = static_cast<std::size_t>(d - paragraph_.get());
+  EncodeIfLong();
 }
 
 void RtfDocumentSink::WriteCode(TextView code) {
   std::copy(code.begin(), code.end(), Room(code.size()));
   used_ += code.size();
+  EncodeIfLong();
+}
+
+void RtfDocumentSink::EncodeIfLong() {
+  if (used_ < kSlice) return;
+  EncodeParagraph();
+  buffer_.FlushIfFull();
 }
 
 // The space after each code ends the control word and is not shown, so whatever follows

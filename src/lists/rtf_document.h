@@ -34,6 +34,8 @@ class RtfDocumentSink final : public ReferenceSink {
   void Grow(std::size_t units);
   /// Turns the escaped paragraph so far into bytes.
   void EncodeParagraph();
+  /// The same once the paragraph so far is a slice long.
+  void EncodeIfLong();
   void WriteCode(TextView code);
   ByteBuffer& buffer_;
   // The paragraph as RTF text, turned into bytes once it ends. Written through a pointer:

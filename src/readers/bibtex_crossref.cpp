@@ -34,13 +34,13 @@ TextView KeyOf(TextView entryText) {
   return TrimView(key);
 }
 
-// The fields an entry lends: those that references read, and the subtitle that a part of a
-// book shows after its booktitle.
+// The fields an entry lends: those that references read, the subtitle that a part of a book
+// shows after its booktitle among them.
 const std::vector<std::u16string_view>& LentNames() {
   static const std::vector<std::u16string_view> names = [] {
     const auto read = BibMapper::FieldsRead();
     std::vector<std::u16string_view> all(read.begin(), read.end());
-    all.push_back(u"subtitle");
+    if (std::find(all.begin(), all.end(), u"subtitle") == all.end()) all.push_back(u"subtitle");
     return all;
   }();
   return names;

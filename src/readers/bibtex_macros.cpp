@@ -62,7 +62,8 @@ void SkipBlanks(TextView s, std::size_t& i) {
 enum class Part { Taken, Malformed, Cut };
 
 // One part of a value.
-Part AppendPart(TextView raw, std::size_t& i, const BibMacros& macros, Text& out, ExpansionBudget* budget) {
+Part AppendPart(TextView raw, std::size_t& i, const BibMacros& macros, Text& out, ExpansionBudget* budget,
+                std::vector<TextView>* undefined) {
   const std::size_t n = raw.size();
   const char16_t c = raw[i];
   if (c == u'{' || c == u'"') {
@@ -86,6 +87,7 @@ Part AppendPart(TextView raw, std::size_t& i, const BibMacros& macros, Text& out
   if (IsDigit(word.front())) return Part::Malformed;  // neither a number nor a name: "2020a", "10-20"
   const auto value = macros.Find(word);
   if (!value) {
+    if (undefined != nullptr) undefined->push_back(word);
     out.append(word);
     return Part::Taken;
   }
@@ -164,12 +166,13 @@ std::optional<TextView> SingleBibPart(TextView raw) {
   return raw;
 }
 
-bool ExpandBibValue(TextView raw, const BibMacros& macros, Text& out, ExpansionBudget* budget) {
-  const std::size_t start = out.size();
+bool ExpandBibValue(TextView raw, const BibMacros& macros, Text& out, ExpansionBudget* budget,
+                    std::vector<TextView>* undefined) {
+  const std::size_t start = out.size(), undefinedBefore = undefined != nullptr ? undefined->size() : 0;
   std::size_t i = 0;
   SkipBlanks(raw, i);
   while (i < raw.size()) {
-    const Part part = AppendPart(raw, i, macros, out, budget);
+    const Part part = AppendPart(raw, i, macros, out, budget, undefined);
     if (part == Part::Cut) return true;  // the value keeps what it had up to the bound
     if (part == Part::Malformed) break;
     SkipBlanks(raw, i);
@@ -179,6 +182,7 @@ bool ExpandBibValue(TextView raw, const BibMacros& macros, Text& out, ExpansionB
     SkipBlanks(raw, i);
   }
   out.resize(start);
+  if (undefined != nullptr) undefined->resize(undefinedBefore);
   return false;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "text/text.h"
 
@@ -56,10 +57,11 @@ class BibMacros {
 
 /// Appends the value of a field written as "{...}", "\"...\"", a number or a macro name, or as
 /// several of these joined by "#": delimiters go (inner braces stay), macros are expanded (an
-/// undefined one stays as its name), line breaks become spaces. False, appending nothing, when
-/// `raw` has any other form. Macro values count against `budget` when given: the value stops
-/// at the macro that no longer fits, within it.
-bool ExpandBibValue(TextView raw, const BibMacros& macros, Text& out, ExpansionBudget* budget = nullptr);
+/// undefined one stays as its name, and is added to `undefined` when given), line breaks become
+/// spaces. False, appending nothing, when `raw` has any other form. Macro values count against
+/// `budget` when given: the value stops at the macro that no longer fits, within it.
+bool ExpandBibValue(TextView raw, const BibMacros& macros, Text& out, ExpansionBudget* budget = nullptr,
+                    std::vector<TextView>* undefined = nullptr);
 
 /// The text of a value written as one "{...}", "\"...\"" or number, as a view into `raw`:
 /// what ExpandBibValue would append, but with its line breaks as written. Nothing for every

@@ -3,57 +3,71 @@
 
 #include <array>
 
-#include "text/scan.h"
+#include "readers/bibtex_names.h"
 #include "readers/tex.h"
-#include "text/person_name.h"
+#include "records/vocabulary.h"
+#include "text/scan.h"
 
 namespace torvel {
 
 namespace {
 
+// The kinds of BibTeX and biblatex: each entry type (with its entrysubtype, where biblatex uses
+// one to tell a kind) and the RIS type of its formatter; any other is GEN. A whole work's
+// "pages" without a range is its number of pages.
 struct TypeRow {
-  std::u16string_view bibType, ty;
+  std::u16string_view bibType, subtype, ty;
+  bool wholeWork = false;
 };
 
-// BibTeX's types, then biblatex's own names for the same kinds.
 constexpr auto kTypes = std::to_array<TypeRow>({
-    {u"article", u"JOUR"},
-    {u"book", u"BOOK"},
-    {u"incollection", u"CHAP"},
-    {u"inproceedings", u"CONF"},
-    {u"conference", u"CONF"},
-    {u"phdthesis", u"THES"},
-    {u"mastersthesis", u"THES"},
-    {u"techreport", u"RPRT"},
-    {u"misc", u"ELEC"},
-    {u"online", u"ELEC"},
-    {u"electronic", u"ELEC"},
-    {u"report", u"RPRT"},
-    {u"thesis", u"THES"},
-    {u"inbook", u"CHAP"},
-    {u"proceedings", u"BOOK"},
-    {u"collection", u"BOOK"},
+    {u"article", u"newspaper", u"NEWS"},
+    {u"article", u"magazine", u"MGZN"},
+    {u"article", {}, u"JOUR"},
+    {u"book", {}, u"BOOK", true},
+    {u"incollection", {}, u"CHAP"},
+    {u"inproceedings", {}, u"CONF"},
+    {u"conference", {}, u"CONF"},
+    {u"phdthesis", {}, u"THES", true},
+    {u"mastersthesis", {}, u"THES", true},
+    {u"techreport", {}, u"RPRT", true},
+    {u"misc", {}, u"ELEC"},
+    {u"online", {}, u"ELEC"},
+    {u"electronic", {}, u"ELEC"},
+    {u"report", {}, u"RPRT", true},
+    {u"thesis", {}, u"THES", true},
+    {u"inbook", {}, u"CHAP"},
+    {u"proceedings", {}, u"BOOK", true},
+    {u"collection", {}, u"BOOK", true},
+    {u"mvbook", {}, u"BOOK", true},
+    {u"mvcollection", {}, u"BOOK", true},
     // biblatex's other parts of books, so that their booktitle is printed
-    {u"inreference", u"CHAP"},
-    {u"bookinbook", u"CHAP"},
-    {u"suppbook", u"CHAP"},
-    {u"suppcollection", u"CHAP"},
+    {u"inreference", {}, u"CHAP"},
+    {u"bookinbook", {}, u"CHAP"},
+    {u"suppbook", {}, u"CHAP"},
+    {u"suppcollection", {}, u"CHAP"},
+    {u"manual", {}, u"GEN", true},
+    {u"booklet", {}, u"GEN", true},
 });
 
 // The fields the mapping collects from every entry; every other field (isbn, note, abstract ...)
 // is dropped, but for the few a web page without url is found by.
 enum Slot {
-  kTitle, kJournal, kJournalTitle, kBookTitle, kBookSubtitle, kPublisher, kSchool, kInstitution, kAddress,
-  kLocation, kYear, kDate, kMonth, kVolume, kNumber, kUrl, kEdition, kType, kPages, kAuthor, kEditor,
-  kCrossref, kXData, kSlotCount  // these two only tell that the entry names others
+  kTitle, kSubtitle, kJournal, kJournalTitle, kJournalSubtitle, kBookTitle, kBookSubtitle, kPublisher, kSchool,
+  kInstitution, kOrganization, kAddress, kLocation, kYear, kDate, kMonth, kVolume, kVolumes, kNumber, kIssue,
+  kUrl, kUrlDate, kHowPublished, kEdition, kType, kEntrySubtype, kPages, kPageTotal, kAuthor, kEditor,
+  kCrossref, kXData, kSlotCount,  // these two only tell that the entry names others
+  kNoField = kSlotCount
 };
 static_assert(kSlotCount == BibMapper::kSlots);
 
 constexpr std::array<std::u16string_view, kSlotCount> kSlotNames{
-    u"title",       u"journal", u"journaltitle", u"booktitle", u"booksubtitle", u"publisher", u"school",
-    u"institution", u"address", u"location",     u"year",      u"date",         u"month",     u"volume",
-    u"number",      u"url",     u"edition",      u"type",      u"pages",        u"author",    u"editor",
-    u"crossref",    u"xdata"};
+    u"title",    u"subtitle",     u"journal",      u"journaltitle", u"journalsubtitle", u"booktitle",
+    u"booksubtitle", u"publisher", u"school",      u"institution",  u"organization",    u"address",
+    u"location", u"year",         u"date",         u"month",        u"volume",          u"volumes",
+    u"number",   u"issue",        u"url",          u"urldate",      u"howpublished",    u"edition",
+    u"type",     u"entrysubtype", u"pages",        u"pagetotal",    u"author",          u"editor",
+    u"crossref", u"xdata"};
 
 // Read only for a web page without url, so looked up then rather than collected for every entry.
 constexpr std::array<std::u16string_view, 4> kArchiveNames{u"eprint", u"eprinttype", u"archiveprefix", u"doi"};
@@ -70,14 +84,15 @@ constexpr auto kNamesRead = [] {
 constexpr std::array<std::u16string_view, 12> kMonthKeys{u"jan", u"feb", u"mar", u"apr", u"may", u"jun",
                                                           u"jul", u"aug", u"sep", u"oct", u"nov", u"dec"};
 
-// Slots by the first letter of their name: at most two names share one.
+// Slots by the first letter of their name: at most four names share one.
 constexpr auto kSlotsByLetter = [] {
-  std::array<std::array<int, 2>, 26> table{};
-  for (auto& pair : table) pair = {-1, -1};
+  std::array<std::array<int, 4>, 26> table{};
+  for (auto& row : table) row = {-1, -1, -1, -1};
   for (std::size_t k = 0; k < kSlotNames.size(); ++k) {
-    auto& pair = table[static_cast<std::size_t>(kSlotNames[k][0] - u'a')];
-    // A third name would index past the pair, which fails to compile here.
-    pair[pair[0] < 0 ? 0 : pair[1] < 0 ? 1 : 2] = static_cast<int>(k);
+    auto& row = table[static_cast<std::size_t>(kSlotNames[k][0] - u'a')];
+    std::size_t free = 0;
+    while (row[free] >= 0) ++free;  // a fifth name would index past the row, which fails to compile here
+    row[free] = static_cast<int>(k);
   }
   return table;
 }();
@@ -91,79 +106,57 @@ int SlotOf(TextView name) {
   return -1;
 }
 
-TextView TypeTag(TextView entryType) {
+// The row of the entry's type (and subtype), or null for GEN.
+const TypeRow* KindOf(TextView entryType, TextView subtype) {
   const TextView type = TrimView(entryType);
+  subtype = TrimView(subtype);
   // Lengths first: most rows differ in length, and this runs for every entry.
   for (const auto& row : kTypes)
-    if (type.size() == row.bibType.size() && SameTextAscii(type, row.bibType)) return row.ty;
-  return u"GEN";
-}
-
-// True when `s` is one braced group: "{...}" whose first brace closes at the very end.
-bool WhollyBraced(TextView s) {
-  if (s.size() < 2 || s.front() != u'{' || s.back() != u'}') return false;
-  long depth = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == u'{') ++depth;
-    if (s[i] == u'}' && --depth == 0) return i + 1 == s.size();
-  }
-  return false;
-}
-
-bool HasTopLevelComma(TextView s) {
-  long depth = 0;
-  for (char16_t c : s) {
-    if (c == u'{') ++depth;
-    if (c == u'}') --depth;
-    if (c == u',' && depth == 0) return true;
-  }
-  return false;
-}
-
-// Where the last word of a name starts: after its last blank or "~" outside braces.
-std::size_t LastWordStart(TextView s) {
-  long depth = 0;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const char16_t c = s[i];
-    if (c == u'{') ++depth;
-    if (c == u'}') --depth;
-    if (depth == 0 && (c == u' ' || c == u'~' || IsTrimmable(c))) start = i + 1;
-  }
-  return start;
-}
-
-bool HasBlank(TextView s) {
-  for (char16_t c : s)
-    if (IsTrimmable(c) || c == u'~') return true;
-  return false;
+    if (type.size() == row.bibType.size() && SameTextAscii(type, row.bibType) &&
+        (row.subtype.empty() || SameTextAscii(subtype, row.subtype)))
+      return &row;
+  return nullptr;
 }
 
 }  // namespace
 
 namespace {
 
-// Plain fields: each tag takes the first of its fields that the entry has.
-struct TagRow {
-  TextView tag;
-  std::array<Slot, 3> fields;
-  bool url = false;  ///< printed verbatim by BibTeX styles: only commands and braces are TeX
-};
+using Row = detail::MappingRow<Slot>;
+using detail::Transform;
 
-constexpr Slot kNone = kSlotCount;
-
-constexpr TagRow kPlainTags[] = {
-    {u"TI", {kTitle, kNone, kNone}},
-    {u"JO", {kJournal, kJournalTitle, kNone}},
-    {u"BT", {kBookTitle, kNone, kNone}},
-    // Theses and reports name their university or issuing body where books name a publisher.
-    {u"PB", {kPublisher, kSchool, kInstitution}},
-    {u"CY", {kAddress, kLocation, kNone}},
-    {u"VL", {kVolume, kNone, kNone}},
-    {u"IS", {kNumber, kNone, kNone}},
-    {u"UR", {kUrl, kNone, kNone}, true},
-    {u"ET", {kEdition, kNone, kNone}},
+// Each tag from the first of its fields that the entry has; titles carry their subtitles (see
+// Collect). Who publishes a thesis is its school, whatever publisher the entry names too; an
+// organization stands in for the author or the publisher that an entry lacks (see Emit).
+constexpr Row kRows[] = {
+    {u"TI", {kTitle}},
+    {u"JO", {kJournal, kJournalTitle}},
+    {u"BT", {kBookTitle}},
+    {u"CY", {kAddress, kLocation}},
+    {u"VL", {kVolume}},
+    {u"NV", {kVolumes}},
+    {u"IS", {kNumber, kIssue}},
+    {u"ET", {kEdition}},
+    {u"PG", {kPageTotal}},
+    {u"Y2", {kUrlDate}, Transform::Date},
+    {u"A3", {kOrganization}},
 };
+constexpr Row kPublisherRow{u"PB", {kPublisher, kSchool, kInstitution}};
+constexpr Row kThesisPublisherRow{u"PB", {kSchool, kInstitution, kPublisher}};
+
+// The address in "\url{...}" or "\href{...}{...}", as @misc entries give it in howpublished;
+// empty when the text holds none.
+TextView UrlIn(TextView howPublished) {
+  const TextView s = TrimView(howPublished);
+  for (const TextView command : {TextView(u"\\url"), TextView(u"\\href")}) {
+    const std::size_t at = s.find(command);
+    if (at == TextView::npos) continue;
+    const std::size_t open = s.find(u'{', at);
+    const std::size_t close = open == TextView::npos ? TextView::npos : s.find(u'}', open);
+    if (close != TextView::npos) return TrimView(s.substr(open + 1, close - open - 1));
+  }
+  return s.starts_with(u"http://") || s.starts_with(u"https://") ? s : TextView();
+}
 
 }  // namespace
 
@@ -172,25 +165,66 @@ std::span<const std::u16string_view> BibMapper::FieldsRead() { return kNamesRead
 void BibMapper::Emit(TextView entryType, const BibFields& fields, const BibMacros& macros, EntryList& list,
                      ExpansionBudget* budget) {
   TRisEntry& entry = list.Append();
-  const TextView ty = TypeTag(entryType);
+  const TypeRow* kind = KindOf(entryType, Has(kEntrySubtype) ? Raw(kEntrySubtype) : TextView());
+  const TextView ty = kind == nullptr ? TextView(u"GEN") : kind->ty;
   entry.AddField(u"TY", ty);
-  // A web page without its own address is found through its archive entry or DOI.
-  const bool findAddress = ty == u"ELEC" && (!Has(kUrl) || TrimView(Raw(kUrl)).empty());
-  for (const TagRow& row : kPlainTags) {
-    if (findAddress && row.fields[0] == kUrl && AddArchiveAddress(fields, macros, budget, entry)) continue;
-    for (const Slot k : row.fields)
-      if (k != kNone && Has(k)) {
-        AddConverted(row.tag, Raw(k), row.url, entry);
-        break;
-      }
-  }
+  const auto converted = [&](Slot k) { return Converted(k); };
+  writer_.WriteRows<Slot>(entry, kRows, converted);
+  // An organization is the author of a manual or a standard that names no person, else the
+  // publisher of a work that names none.
+  const bool organizationWrote = HasText(kOrganization) && !HasText(kAuthor) && !HasText(kEditor);
+  const Row& publisher = ty == u"THES" ? kThesisPublisherRow : kPublisherRow;
+  writer_.WriteRows<Slot>(entry, std::span(&publisher, 1), converted);
+  if (!organizationWrote && !HasText(kPublisher) && !HasText(kSchool) && !HasText(kInstitution))
+    writer_.Add(entry, u"PB", Converted(kOrganization));
+  AddAddress(fields, macros, budget, ty == u"ELEC", entry);
   AddDate(fields, entry);
   AddThesisKind(entryType, entry);
-  // The conference formatter reads the proceedings title from C3.
-  if (ty == u"CONF" && Has(kBookTitle)) AddConverted(u"C3", Raw(kBookTitle), false, entry);
-  if (Has(kPages)) AddPages(Raw(kPages), entry);
-  if (Has(kAuthor)) AddNames(Raw(kAuthor), u"AU", entry);
-  if (Has(kEditor)) AddNames(Raw(kEditor), u"A2", entry);
+  if (HasText(kPages)) AddPages(kind != nullptr && kind->wholeWork && !HasText(kPageTotal), entry);
+  if (HasText(kAuthor)) {
+    AddNames(Raw(kAuthor), u"AU", entry);
+  } else if (organizationWrote) {
+    writer_.AddWholeName(entry, u"AU", Converted(kOrganization));
+  }
+  if (HasText(kEditor)) AddNames(Raw(kEditor), u"A2", entry);
+  showsNothing_ = true;
+  entry.ForEachField([&](TextView key, TextView value) {
+    if (key != u"TY" && key != u"M3" && !TrimView(value).empty()) showsNothing_ = false;
+  });
+}
+
+std::vector<TextView> BibMapper::UndefinedMacros() const {
+  std::vector<TextView> names;
+  for (const TextView name : undefined_) {
+    // The month macros are BibTeX's own.
+    bool month = false;
+    for (const auto key : kMonthKeys) month = month || SameTextAscii(name, key);
+    if (!month) names.push_back(name);
+  }
+  return names;
+}
+
+TextView BibMapper::Converted(int slot) {
+  text_.clear();
+  if (Has(slot)) AppendTexAsUnicode(Raw(slot), text_);
+  return TrimView(text_);
+}
+
+bool BibMapper::HasText(int slot) const { return Has(slot) && !TrimView(Raw(slot)).empty(); }
+
+// UR from the url field, else from the address that howpublished holds (as @misc entries write
+// it), else for a web page from its archive entry or DOI.
+void BibMapper::AddAddress(const BibFields& fields, const BibMacros& macros, ExpansionBudget* budget, bool webPage,
+                           TRisEntry& entry) {
+  TextView address = HasText(kUrl) ? TrimView(Raw(kUrl)) : TextView();
+  if (address.empty() && Has(kHowPublished)) address = UrlIn(Raw(kHowPublished));
+  if (!address.empty()) {
+    text_.clear();
+    AppendTexUrl(address, text_);
+    writer_.Add(entry, u"UR", TextView(text_));
+  } else if (webPage) {
+    AddArchiveAddress(fields, macros, budget, entry);
+  }
 }
 
 // The fields that are read, macros expanded and delimiters gone: a view into the field when it
@@ -198,6 +232,7 @@ void BibMapper::Emit(TextView entryType, const BibFields& fields, const BibMacro
 bool BibMapper::Collect(const BibFields& fields, const BibMacros& macros, ExpansionBudget* budget) {
   present_.fill(false);
   expanded_.clear();
+  undefined_.clear();
   for (std::size_t i = 0; i < fields.Size(); ++i) {
     const int k = SlotOf(fields.NameAt(i));
     if (k < 0) continue;
@@ -213,23 +248,24 @@ bool BibMapper::Collect(const BibFields& fields, const BibMacros& macros, Expans
     const auto offset = static_cast<std::uint32_t>(expanded_.size());
     // A value that is not of BibTeX's forms ({...}, "...", number, macro, joined by #) is
     // taken as cleaned by the scanner.
-    if (!ExpandBibValue(fields.RawAt(i), macros, expanded_, budget)) expanded_.append(fields.ValueAt(i));
+    if (!ExpandBibValue(fields.RawAt(i), macros, expanded_, budget, &undefined_)) expanded_.append(fields.ValueAt(i));
     slot = {nullptr, offset, static_cast<std::uint32_t>(expanded_.size() - offset)};
   }
-  if (Has(kBookSubtitle) && Has(kBookTitle)) JoinBookSubtitle();
+  JoinSubtitle(kTitle, kSubtitle);
+  JoinSubtitle(Has(kJournal) ? kJournal : kJournalTitle, kJournalSubtitle);
+  JoinSubtitle(kBookTitle, kBookSubtitle);
   return Has(kCrossref) || Has(kXData);
 }
 
-// biblatex keeps a book's subtitle apart; the reference shows it after the booktitle.
-void BibMapper::JoinBookSubtitle() {
-  const TextView subtitle = TrimView(Raw(kBookSubtitle));
-  if (subtitle.empty()) return;
-  text_.assign(Raw(kBookTitle));  // a copy: the slot may be a part of expanded_
-  text_.append(u": ");
-  text_.append(subtitle);
+// biblatex keeps subtitles apart; the reference shows each after its title.
+void BibMapper::JoinSubtitle(int title, int subtitle) {
+  if (!Has(subtitle) || TrimView(Raw(subtitle)).empty()) return;
+  text_.clear();  // a copy: the slots may be parts of expanded_
+  detail::JoinSubtitle(text_, Has(title) ? Raw(title) : TextView(), Raw(subtitle));
   const auto offset = static_cast<std::uint32_t>(expanded_.size());
   expanded_.append(text_);
-  slots_[kBookTitle] = {nullptr, offset, static_cast<std::uint32_t>(text_.size())};
+  slots_[static_cast<std::size_t>(title)] = {nullptr, offset, static_cast<std::uint32_t>(text_.size())};
+  present_[static_cast<std::size_t>(title)] = true;
 }
 
 // The address of an arXiv preprint from its eprint, else that of the DOI; false for neither.
@@ -337,57 +373,42 @@ void BibMapper::AddThesisKind(TextView entryType, TRisEntry& entry) {
   }
 }
 
-// Split before the dashes become Unicode: "--" separates, as BibTeX styles read it.
-void BibMapper::AddPages(TextView pages, TRisEntry& entry) {
-  const std::size_t dash = FindAny(pages, 0, u'-');
-  const std::size_t sep = dash == pages.size() ? TextView::npos : pages.find(u"--", dash);
-  std::size_t at = sep, sepLen = 2;
-  if (sep == TextView::npos) {
-    at = dash == pages.size() ? TextView::npos : dash;
-    sepLen = 1;
+// Pages split as every reader splits them, their TeX read first ("--" is an en dash then); a
+// whole work's pages without a range are its number of pages ("xxviii+796").
+void BibMapper::AddPages(bool wholeWork, TRisEntry& entry) {
+  const TextView pages = Converted(kPages);
+  if (wholeWork && SplitPageRange(pages).last.empty()) {
+    writer_.Add(entry, u"PG", pages);
+  } else {
+    writer_.AddPages(entry, pages);
   }
-  text_.clear();
-  AppendTexAsUnicode(at == TextView::npos ? pages : pages.substr(0, at), text_);
-  entry.AddField(u"SP", TrimView(text_));
-  if (at == TextView::npos) return;
-  text_.clear();
-  AppendTexAsUnicode(pages.substr(at + sepLen), text_);
-  if (!TrimView(text_).empty()) entry.AddField(u"EP", TrimView(text_));
 }
 
-// Names split at " and " outside braces, before the braces go: {Barnes and Noble} is one name.
+// Names split by BibTeX's grammar before the braces go: {Barnes and Noble} is one name.
 void BibMapper::AddNames(TextView names, TextView tag, TRisEntry& entry) {
-  SplitTopLevel(names, u" and ", [&](TextView name) { AddName(name, tag, entry); });
+  for (const TextView name : SplitBibNames(names)) AddName(name, tag, entry);
 }
 
 void BibMapper::AddName(TextView name, TextView tag, TRisEntry& entry) {
-  name = TrimView(name);
+  const BibName parts = ParseBibName(name);
+  if (parts.others) {
+    entry.AddField(tag, u"others");
+    return;
+  }
+  family_.clear();
+  AppendTexAsUnicode(parts.von, family_, TexContext::Name);
+  if (!TrimView(family_).empty() && !parts.last.empty()) family_.push_back(u' ');
+  AppendTexAsUnicode(parts.last, family_, TexContext::Name);
+  if (parts.corporate) {
+    // All family name: the trailing comma that the writer adds keeps it from being turned around.
+    writer_.AddWholeName(entry, tag, TextView(family_));
+    return;
+  }
+  given_.clear();
+  AppendTexAsUnicode(parts.first, given_, TexContext::Name);
   text_.clear();
-  if (WhollyBraced(name)) {
-    // A corporate name: all family name. The trailing comma tells the name format so, and
-    // keeps it from being turned around.
-    AppendTexAsUnicode(name.substr(1, name.size() - 2), text_, TexContext::Name);
-    if (!text_.empty()) text_.push_back(u',');
-    entry.AddField(tag, text_);
-    return;
-  }
-  if (HasTopLevelComma(name)) {
-    AppendTexAsUnicode(name, text_, TexContext::Name);
-    entry.AddField(tag, TrimView(text_));
-    return;
-  }
-  const std::size_t last = LastWordStart(name);
-  const TextView family = name.substr(last);
-  if (last > 0 && WhollyBraced(family) && HasBlank(family)) {
-    // "Ludwig {van Beethoven}": the braces hold the whole family name.
-    AppendTexAsUnicode(family.substr(1, family.size() - 2), text_, TexContext::Name);
-    text_.append(u", ");
-    AppendTexAsUnicode(name.substr(0, last), text_, TexContext::Name);
-    entry.AddField(tag, TrimView(text_));
-    return;
-  }
-  AppendTexAsUnicode(name, text_, TexContext::Name);
-  entry.AddField(tag, InvertName(text_));
+  AppendTexAsUnicode(parts.jr, text_, TexContext::Name);
+  writer_.AddName(entry, tag, TextView(family_), TextView(given_), TextView(text_));
 }
 
 int ParseBibMonth(TextView s) {

@@ -4,8 +4,10 @@
 
 #include <array>
 #include <span>
+#include <vector>
 
 #include "readers/bibtex_macros.h"
+#include "readers/field_writer.h"
 #include "readers/bibtex_scanner.h"
 
 namespace torvel {
@@ -23,29 +25,43 @@ class BibMapper {
             ExpansionBudget* budget = nullptr);
 
   /// How many fields Collect looks for (title, journal, author, ...).
-  static constexpr std::size_t kSlots = 23;
+  static constexpr std::size_t kSlots = 32;
   /// The names, lower-case, of every field that references read: what an entry takes from
   /// those it names.
   static std::span<const std::u16string_view> FieldsRead();
+  /// The @string names that the last entry's fields use without a definition (they are
+  /// printed as written), but for the month names, which BibTeX defines itself.
+  std::vector<TextView> UndefinedMacros() const;
+  /// Whether the last entry holds nothing that a reference shows (only fields of kinds that the
+  /// style has no place for, such as biblatex-apa's legal entries).
+  bool ShowsNothing() const { return showsNothing_; }
 
  private:
-  void JoinBookSubtitle();
+  void JoinSubtitle(int title, int subtitle);
   bool AddArchiveAddress(const BibFields& fields, const BibMacros& macros, ExpansionBudget* budget, TRisEntry& entry);
+  void AddAddress(const BibFields& fields, const BibMacros& macros, ExpansionBudget* budget, bool webPage,
+                  TRisEntry& entry);
   bool Has(int slot) const { return present_[static_cast<std::size_t>(slot)]; }
+  bool HasText(int slot) const;
   TextView Raw(int slot) const { return slots_[static_cast<std::size_t>(slot)].In(expanded_); }
+  /// The slot's text with its TeX notation read, trimmed; empty when the entry lacks it.
+  TextView Converted(int slot);
   /// Adds `raw` under `tag` with its TeX notation read; `url` keeps "~", "--" and the like.
   void AddConverted(TextView tag, TextView raw, bool url, TRisEntry& entry);
   int Month(const BibFields& fields) const;
   void AddDate(const BibFields& fields, TRisEntry& entry);
   void AddThesisKind(TextView entryType, TRisEntry& entry);
-  void AddPages(TextView pages, TRisEntry& entry);
+  void AddPages(bool wholeWork, TRisEntry& entry);
   void AddNames(TextView names, TextView tag, TRisEntry& entry);
   void AddName(TextView name, TextView tag, TRisEntry& entry);
 
   // Each field read, as written in the entry or expanded into expanded_.
   std::array<TextSpan, kSlots> slots_{};
   std::array<bool, kSlots> present_{};
-  Text expanded_, text_;
+  Text expanded_, text_, family_, given_;
+  std::vector<TextView> undefined_;
+  bool showsNothing_ = false;
+  detail::FieldWriter writer_;
 };
 
 /// Month 1 to 12 from a BibTeX month value (3, 03, mar, March, {mar}, sept), else 0.

@@ -221,6 +221,10 @@ class EntryScanner {
     const std::size_t n = text_.size();
     TextView type;
     while ((pos_ = FindAny(text_, pos_, u'@')) < n) {
+      if (InCommentLine(pos_)) {
+        ++pos_;
+        continue;
+      }
       const std::size_t open = EntryOpening(text_, pos_, type);
       if (open == TextView::npos) {
         // BibTeX itself reads "@comment" without delimiters as a comment.
@@ -287,9 +291,26 @@ class EntryScanner {
     return end;
   }
 
+  // Whether the "@" at `at` stands on a comment line, one that begins with "%" (JabRef and biber
+  // write comments so; BibTeX reads no entry there). Only the text since the "@" asked last is
+  // looked at, so the file is read once whatever its lines hold.
+  bool InCommentLine(std::size_t at) {
+    const auto lineEnd = [](char16_t c) { return c == u'\n' || c == u'\r'; };
+    std::size_t i = at;
+    while (i > checked_ && !lineEnd(text_[i - 1])) --i;
+    if (i == 0 || lineEnd(text_[i - 1])) {
+      while (i < at && (text_[i] == u' ' || text_[i] == u'\t')) ++i;
+      commentLine_ = i < at && text_[i] == u'%';
+    }
+    checked_ = at;
+    return commentLine_;
+  }
+
   TextView text_;
   Warnings& warnings_;
   std::size_t pos_ = 0;
+  std::size_t checked_ = 0;
+  bool commentLine_ = false;
   std::optional<EntryLines> lines_;
 };
 
@@ -355,6 +376,12 @@ class BibReader {
           mapper_.Collect(fields_, macros_, &budget_);
         }
         mapper_.Emit(type, fields_, macros_, list_, &budget_);
+        if (mapper_.ShowsNothing() && !budget_.spent)  // past the bound, values are cut on purpose
+          warnings_.Add(e.start, "this entry holds no title, name, date or other field that a reference shows: "
+                                 "its reference is empty");
+        for (const TextView name : mapper_.UndefinedMacros())
+          warnings_.Add(e.start,
+                        [&] { return "the string \"" + ToUtf8(name) + "\" is not defined: it is printed as written"; });
         break;
     }
     if (budget_.spent && !budgetTold_) {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "readers/reader_support.h"
+#include "text/ascii.h"
 
 namespace torvel::csl_json {
 
@@ -109,16 +109,16 @@ void Mapper::Build(const Item& item, EntryList& list) {
 }
 
 void Mapper::AddName(TRisEntry& entry, TextView tag, const Name& n) {
-  if (!detail::IsBlank(n.literal)) {
+  if (!IsBlank(n.literal)) {
     writer_.AddWholeName(entry, tag, n.literal);
     return;
   }
   // Particles lead the family name, as BibTeX's "von" does: "de la Cruz", "van Gogh".
   std::string_view family = n.family;
-  if (!detail::IsBlank(n.droppingParticle) || !detail::IsBlank(n.nonDroppingParticle)) {
+  if (!IsBlank(n.droppingParticle) || !IsBlank(n.nonDroppingParticle)) {
     family_.clear();
     for (const std::string_view part : {n.droppingParticle, n.nonDroppingParticle, n.family})
-      if (!detail::IsBlank(part)) family_.append(family_.empty() ? "" : " ").append(part);
+      if (!IsBlank(part)) family_.append(family_.empty() ? "" : " ").append(part);
     family = family_;
   }
   writer_.AddName(entry, tag, family, n.given, n.suffix);

@@ -38,10 +38,73 @@ struct Name {
   std::string_view family, given, literal, nonDroppingParticle, droppingParticle, suffix;
 };
 
+/// Names kept by the parts they have: an item may hold millions of names of one or two short
+/// parts, and a name of six views would take several times the text it is read from.
+class NameList {
+  struct Part {
+    const char* data;
+    std::uint32_t length;
+    std::uint8_t which;  // in kParts
+    bool first;          // the first part of a name
+  };
+  static constexpr std::string_view Name::*kParts[] = {&Name::family,
+                                                       &Name::given,
+                                                       &Name::literal,
+                                                       &Name::nonDroppingParticle,
+                                                       &Name::droppingParticle,
+                                                       &Name::suffix};
+
+ public:
+  /// Adds `name`; a name without any part adds nothing.
+  void Add(const Name& name) {
+    bool first = true;
+    for (std::uint8_t i = 0; i < std::size(kParts); ++i) {
+      const std::string_view part = name.*kParts[i];
+      if (part.empty()) continue;
+      parts_.push_back({part.data(), static_cast<std::uint32_t>(part.size()), i, first});
+      first = false;
+    }
+  }
+  void clear() { parts_.clear(); }
+  bool empty() const { return parts_.empty(); }
+
+  /// The names in the order added, each made anew.
+  class Iterator {
+   public:
+    Name operator*() const {
+      Name name;
+      std::size_t i = at_;
+      do {
+        const Part& p = (*parts_)[i];
+        name.*kParts[p.which] = std::string_view(p.data, p.length);
+      } while (++i < parts_->size() && !(*parts_)[i].first);
+      return name;
+    }
+    Iterator& operator++() {
+      do {
+        ++at_;
+      } while (at_ < parts_->size() && !(*parts_)[at_].first);
+      return *this;
+    }
+    bool operator==(const Iterator& other) const { return at_ == other.at_; }
+
+   private:
+    friend class NameList;
+    Iterator(const std::vector<Part>* parts, std::size_t at) : parts_(parts), at_(at) {}
+    const std::vector<Part>* parts_;
+    std::size_t at_;
+  };
+  Iterator begin() const { return {&parts_, 0}; }
+  Iterator end() const { return {&parts_, parts_.size()}; }
+
+ private:
+  std::vector<Part> parts_;
+};
+
 /// What the reader took from one item: views of the file.
 struct Item {
   std::array<std::string_view, kTextFields> text{};
-  std::vector<Name> authors, editors;
+  NameList authors, editors;
   detail::DateParts issued, accessed;
   std::string_view issuedText, accessedText;
   void Clear() {

@@ -217,6 +217,8 @@ class CslJsonReader {
 
   void ReadItem(ondemand::value value) {
     item_.Clear();
+    const char* at = value.raw_json_token().data();
+    bool read = false;  // a field the mapping reads
     for (auto result : value.get_object()) {
       ondemand::field field = std::move(result);
       const std::string_view key = KeyOf(field);
@@ -226,6 +228,7 @@ class CslJsonReader {
         Walk(v);
         continue;
       }
+      read = true;
       switch (k->field) {
         case kAuthor: ReadNames(v, key, item_.authors); break;
         case kEditor: ReadNames(v, key, item_.editors); break;
@@ -235,10 +238,16 @@ class CslJsonReader {
           if (const auto text = TextOf(v, key, k->numberAllowed)) item_.text[k->field] = *text;
       }
     }
+    // An item of nothing the list shows would be an empty reference; millions of "{}" would
+    // take many times the file's size.
+    if (!read) {
+      Warn(at, "an item holds none of the fields that are read: left out");
+      return;
+    }
     mapper_.Build(item_, list_);
   }
 
-  void ReadNames(ondemand::value value, std::string_view key, std::vector<Name>& names) {
+  void ReadNames(ondemand::value value, std::string_view key, csl_json::NameList& names) {
     const json_type type = value.type();
     if (type == json_type::null) return;
     if (type != json_type::array) {
@@ -255,7 +264,7 @@ class CslJsonReader {
         Walk(v);
         continue;
       }
-      Name& name = names.emplace_back();
+      Name name;
       for (auto result : v.get_object()) {
         ondemand::field field = std::move(result);
         const std::string_view part = KeyOf(field);
@@ -273,6 +282,7 @@ class CslJsonReader {
           *slot = *text;
         }
       }
+      names.Add(name);
     }
   }
 

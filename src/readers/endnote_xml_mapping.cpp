@@ -3,17 +3,11 @@
 
 #include <algorithm>
 
-#include "readers/reader_support.h"
+#include "text/ascii.h"
 
 namespace torvel::endnote_xml {
 
 namespace {
-
-bool SameAscii(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return (x >= 'a' && x <= 'z' ? x - 32 : x) == (y >= 'a' && y <= 'z' ? y - 32 : y);
-         });
-}
 
 // What a kind's fields hold where EndNote uses them for something else.
 enum Use : std::uint8_t {
@@ -121,7 +115,7 @@ const RefType* KindOf(const Record& record) {
   std::string_view name = record.typeName;
   while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
   for (const auto& t : kRefTypes)
-    if (SameAscii(t.name, name)) return &t;
+    if (SameAsciiIgnoringCase(t.name, name)) return &t;
   for (const auto& t : kRefTypes)
     if (t.number == record.typeNumber) return &t;
   return nullptr;

@@ -5,14 +5,18 @@
 #include <simdjson.h>
 
 #include <algorithm>
-#include <array>
+#include <cctype>
+#include <charconv>
+#include <climits>
+#include <cstdint>
 #include <cstring>
-#include <memory>
 #include <string>
+#include <vector>
 
 #include "readers/decoding.h"
 #include "readers/endnote_xml_mapping.h"
 #include "readers/reader_support.h"
+#include "text/ascii.h"
 #include "text/error.h"
 #include "text/utf8.h"
 
@@ -27,76 +31,124 @@ using enum endnote_xml::Element;
 
 constexpr std::size_t kNone = std::string_view::npos;
 
-
-// ---- Reading -------------------------------------------------------------------------------
+// The XML parser reads the markup in chunks of about this size: its tree of a chunk takes up
+// to some 26 times the chunk's bytes (an element and a text of a few bytes each take a node of
+// 64), so the whole file is never parsed at once.
+constexpr std::size_t kChunkBytes = std::size_t{64} << 10;
+// Elements open at once; a file nested deeper is refused.
+constexpr std::size_t kMaxDepth = 100000;
 
 // One piece of markup: a tag, comment, processing instruction, CDATA section or declaration.
 struct Markup {
-  enum Kind { kStartTag, kEndTag, kEmptyTag, kOtherMarkup } kind;
+  enum Kind { kStartTag, kEndTag, kEmptyTag, kCData, kDeclaration, kOtherMarkup } kind;
   std::size_t end;  ///< just past it; kNone when the text ends inside it
   std::string_view name;
 };
 
+// What an open element is to the record being read.
+enum class Role : std::uint8_t {
+  kOutside,    // no record is open
+  kRecord,     // the record itself
+  kContainer,  // an element whose elements are read, whose text is not
+  kAuthors,    // <authors> or <secondary-authors>: its <author> elements are read
+  kLeaf,       // an element whose text is read whole, its runs joined
+  kInLeaf,     // an element inside a leaf: its text goes to the leaf
+  kRefType,    // <ref-type>: its number is read
+  kSkipped,    // nothing inside is read
+};
+
+// pugixml's reading of a number (as xml_text::as_int): blanks, a sign, digits or "0x" and hex
+// digits; 0 when there are none.
+int IntOf(std::string_view s) {
+  while (!s.empty() && IsBlankByte(s.front())) s.remove_prefix(1);
+  const bool minus = s.starts_with('-');
+  if (minus || s.starts_with('+')) s.remove_prefix(1);
+  int base = 10;
+  if (s.starts_with("0x") || s.starts_with("0X")) {
+    s.remove_prefix(2);
+    base = 16;
+  }
+  long long n = 0;
+  std::from_chars(s.data(), s.data() + s.size(), n, base);
+  n = minus ? -n : n;
+  return static_cast<int>(std::clamp<long long>(n, INT_MIN, INT_MAX));
+}
+
+// The reading of one file. A scan of the markup (linear, with no recursion) finds where every
+// element begins and ends; the XML parser checks and reads the text in chunks of whole
+// elements, and an element too large for one chunk is opened: its start tag is parsed alone
+// and its content chunk by chunk. What the parser finds goes, element by element and text by
+// text, to the record being read, whichever way it came.
 class EndNoteXmlReader {
  public:
   EndNoteXmlReader(std::string_view text, std::string_view name, EntryList& list, std::vector<ReadWarning>* warnings)
       : text_(text), name_(name), list_(list), warnings_(text, warnings) {}
 
-  // Records are parsed one at a time, so that the document tree never holds more than one;
-  // what lies around them is checked as a document of its own.
   void Read() {
-    std::size_t pos = 0, depth = 0, kept = 0;
-    bool hasRoot = false;
-    std::string_view rootName;
+    const void* nul = std::memchr(text_.data(), '\0', text_.size());
+    firstNul_ = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - text_.data()) : kNone;
+    std::size_t pos = 0;
     for (;;) {
       const std::size_t lt = Find('<', pos);
-      if (depth == 0) CheckOutsideText(pos, lt);
+      CheckText(pos, lt == kNone ? text_.size() : lt);
       if (lt == kNone) break;
       const Markup m = ReadMarkup(lt);
-      if (m.end == kNone) {
-        // The skeleton's parse words where it ends.
-        pos = text_.size();
-        break;
-      }
-      if (m.kind == Markup::kStartTag || m.kind == Markup::kEmptyTag) {
-        if (depth == 0 && hasRoot) Fail("there is a second top element", lt);
-        if (depth == 0) {
-          hasRoot = true;
-          rootName = m.name;
-        }
-      } else if (m.kind == Markup::kEndTag && depth == 0) {
-        Fail("an end tag has no start tag", lt);
-      }
-      if (m.kind == Markup::kStartTag && m.name == "record") {
-        AddSkeleton(kept, lt);
-        pos = kept = ReadRecord(lt, m.end);
-        continue;
-      }
-      if (m.kind == Markup::kStartTag) ++depth;
-      if (m.kind == Markup::kEndTag) --depth;
+      if (m.end == kNone) FailAtEnd();
+      Take(m, lt);
       pos = m.end;
+      if (pos - chunkStart_ > kChunkBytes) Flush(pos);
     }
-    AddSkeleton(kept, text_.size());
-    CheckSkeleton();
-    if (hasRoot && rootName != "xml")
+    if (!hasRoot_) Fail("there is no element", text_.size());
+    if (!open_.empty()) FailAtEnd();
+    Flush(text_.size());
+    if (rootName_ != "xml")
       warnings_.AddAtLine(1, [&] {
-        return "the top element is <" + std::string(rootName) + ">, not <xml>: not an EndNote export";
+        return "the top element is <" + std::string(rootName_) + ">, not <xml>: not an EndNote export";
       });
     warnings_.Finish();
   }
 
  private:
-  std::size_t Find(char c, std::size_t pos) const {
-    if (pos >= text_.size()) return kNone;
-    const void* hit = std::memchr(text_.data() + pos, c, text_.size() - pos);
+  // ---- The scan of the markup ----------------------------------------------------------
+
+  struct OpenTag {
+    std::size_t at, contentAt;  // the start tag's "<", and just past its ">"
+    std::string_view name;
+  };
+
+  // The first `c` at or after `pos` and before `end`.
+  std::size_t Find(char c, std::size_t pos, std::size_t end = kNone) const {
+    end = std::min(end, text_.size());
+    if (pos >= end) return kNone;
+    const void* hit = std::memchr(text_.data() + pos, c, end - pos);
     return hit == nullptr ? kNone : static_cast<std::size_t>(static_cast<const char*>(hit) - text_.data());
   }
 
-  void CheckOutsideText(std::size_t from, std::size_t to) {
-    const std::string_view between = text_.substr(from, to == kNone ? kNone : to - from);
-    for (std::size_t i = 0; i < between.size(); ++i)
-      if (static_cast<unsigned char>(between[i]) > 32) Fail("there is text outside the top element", from + i);
+  // Text between markup: only blanks outside the top element, and no character reference to
+  // NUL, which the parser would take for the end of the text, inside it.
+  void CheckText(std::size_t from, std::size_t to) {
+    if (open_.empty()) {
+      for (std::size_t i = from; i < to; ++i)
+        if (!IsBlankByte(text_[i])) Fail("there is text outside the top element", i);
+      return;
+    }
+    CheckReferences(from, to);
   }
+
+  void CheckReferences(std::size_t from, std::size_t to) {
+    for (std::size_t i = from; (i = Find('&', i, to)) != kNone; ++i) {
+      if (text_.substr(i, 2) != "&#") continue;
+      const bool hex = text_.substr(i, 3) == "&#x";
+      std::size_t end = i + (hex ? 3 : 2);
+      std::uint32_t value = 0;
+      while (end < to && (hex ? std::isxdigit(static_cast<unsigned char>(text_[end])) : IsAsciiDigit(text_[end])) &&
+             value <= 0x10FFFF)
+        value = value * (hex ? 16 : 10) + static_cast<std::uint32_t>(HexValue(text_[end++]));
+      if (value == 0 && end > i + (hex ? 3 : 2) && end < to && text_[end] == ';')
+        Fail("a character reference names no character", i);
+    }
+  }
+  static int HexValue(char c) { return IsAsciiDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10; }
 
   Markup ReadMarkup(std::size_t lt) const {
     const std::string_view at = text_.substr(lt);
@@ -105,9 +157,9 @@ class EndNoteXmlReader {
       return end == kNone ? kNone : end + close.size();
     };
     if (at.starts_with("<!--")) return {Markup::kOtherMarkup, past("-->", lt + 4), {}};
-    if (at.starts_with("<![CDATA[")) return {Markup::kOtherMarkup, past("]]>", lt + 9), {}};
+    if (at.starts_with("<![CDATA[")) return {Markup::kCData, past("]]>", lt + 9), {}};
     if (at.starts_with("<?")) return {Markup::kOtherMarkup, past("?>", lt + 2), {}};
-    if (at.starts_with("<!")) return {Markup::kOtherMarkup, DeclarationEnd(lt), {}};
+    if (at.starts_with("<!")) return {Markup::kDeclaration, DeclarationEnd(lt), {}};
     if (at.starts_with("</")) return {Markup::kEndTag, past(">", lt + 2), NameAt(lt + 2)};
     const std::size_t end = TagEnd(lt);
     const bool empty = end != kNone && text_[end - 2] == '/';
@@ -116,24 +168,22 @@ class EndNoteXmlReader {
 
   std::string_view NameAt(std::size_t at) const {
     std::size_t end = at;
-    while (end < text_.size() && static_cast<unsigned char>(text_[end]) > 32 && text_[end] != '>' && text_[end] != '/')
-      ++end;
+    while (end < text_.size() && !IsBlankByte(text_[end]) && text_[end] != '>' && text_[end] != '/') ++end;
     return text_.substr(at, end - at);
   }
 
-  // Past the ">" of a start tag; a ">" inside a quoted attribute value does not end it.
+  // Past the ">" of a start tag, in one pass: a ">" inside a quoted attribute value does not
+  // end it.
   std::size_t TagEnd(std::size_t lt) const {
-    std::size_t pos = lt + 1;
-    for (;;) {
-      const std::size_t gt = Find('>', pos);
-      if (gt == kNone) return kNone;
-      const std::string_view tag = text_.substr(pos, gt - pos);
-      const std::size_t quote = tag.find_first_of("\"'");
-      if (quote == kNone) return gt + 1;
-      const std::size_t close = Find(tag[quote], pos + quote + 1);
-      if (close == kNone) return kNone;
-      pos = close + 1;
+    for (std::size_t i = lt + 1; i < text_.size(); ++i) {
+      const char c = text_[i];
+      if (c == '>') return i + 1;
+      if (c == '"' || c == '\'') {
+        i = Find(c, i + 1);
+        if (i == kNone) return kNone;
+      }
     }
+    return kNone;
   }
 
   // Past a <!DOCTYPE ...> declaration, whose internal subset may hold quotes, comments and ">".
@@ -159,38 +209,162 @@ class EndNoteXmlReader {
     return kNone;
   }
 
-  // Past the end tag that closes the element whose start tag ends at `from`; kNone when the
-  // text ends first.
-  std::size_t ElementEnd(std::size_t from) const {
-    std::size_t depth = 1, pos = from;
-    while (depth > 0) {
-      const std::size_t lt = Find('<', pos);
-      if (lt == kNone) return kNone;
-      const Markup m = ReadMarkup(lt);
-      if (m.end == kNone) return kNone;
-      if (m.kind == Markup::kStartTag) ++depth;
-      if (m.kind == Markup::kEndTag) --depth;
-      pos = m.end;
+  // Follows one piece of markup: which elements are open, and the top element's rules.
+  void Take(const Markup& m, std::size_t lt) {
+    switch (m.kind) {
+      case Markup::kStartTag:
+      case Markup::kEmptyTag:
+        if (open_.empty()) {
+          if (hasRoot_) Fail("there is a second top element", lt);
+          hasRoot_ = true;
+          rootName_ = m.name;
+          rootStart_ = lt;
+        }
+        CheckReferences(lt, m.end);
+        if (m.kind == Markup::kStartTag && open_.size() == kMaxDepth)
+          Fail("elements are nested more than 100000 deep", lt);
+        if (m.end - lt > kChunkBytes) {
+          // A start tag too large for a chunk is opened at once, its attributes parsed a chunk
+          // at a time.
+          Flush(lt);
+          Open({lt, m.end, m.name});
+          chunkStart_ = m.end;
+          if (m.kind == Markup::kEmptyTag) {
+            Exit();
+          } else {
+            open_.push_back({lt, m.end, m.name});
+            ++emitted_;
+          }
+        } else if (m.kind == Markup::kStartTag) {
+          open_.push_back({lt, m.end, m.name});
+        }
+        if (open_.empty()) rootEnd_ = m.end;
+        return;
+      case Markup::kEndTag:
+        if (open_.empty()) Fail("an end tag has no start tag", lt);
+        if (open_.size() == emitted_) {
+          // The element was opened: its end goes to the record, once the text before it has.
+          if (m.name != open_.back().name) Fail("an end tag does not match its start tag", lt + 2);
+          Flush(lt);
+          Exit();
+          --emitted_;
+          chunkStart_ = m.end;
+        }
+        open_.pop_back();
+        if (open_.empty()) rootEnd_ = m.end;
+        return;
+      case Markup::kCData:
+        if (open_.empty()) Fail("there is text outside the top element", lt);
+        return;
+      case Markup::kDeclaration:
+        if (hasRoot_) Fail("the document type declaration is malformed", lt);
+        return;
+      case Markup::kOtherMarkup:
+        return;
     }
-    return pos;
   }
 
-  void AddSkeleton(std::size_t from, std::size_t to) {
+  // The text ends inside markup or inside elements: the parser says what is missing.
+  [[noreturn]] void FailAtEnd() {
+    Flush(text_.size());
+    Fail("the text ends before the elements are closed", text_.size());
+  }
+
+  // ---- The parser's chunks -------------------------------------------------------------
+
+  // Parses what the scan has passed up to `to`: whole elements and text as one chunk, and the
+  // start tags of elements still open, each alone (they are opened).
+  void Flush(std::size_t to) {
+    for (; emitted_ < open_.size(); ++emitted_) {
+      const OpenTag& tag = open_[emitted_];
+      ParseChunk(chunkStart_, tag.at);
+      Open(tag);
+      chunkStart_ = tag.contentAt;
+    }
+    ParseChunk(chunkStart_, to);
+    chunkStart_ = to;
+  }
+
+  static constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
+
+  void ParseChunk(std::size_t from, std::size_t to) {
     if (to <= from) return;
-    pieces_.push_back({skeleton_.size(), from});
-    skeleton_.append(text_.substr(from, to - from));
+    CheckNul(from, to);
+    const pugi::xml_parse_result result =
+        doc_.load_buffer(text_.data() + from, to - from, kParseOptions | pugi::parse_fragment, pugi::encoding_utf8);
+    if (!result) FailParse(result, from + static_cast<std::size_t>(result.offset));
+    for (pugi::xml_node node = doc_.first_child(); node; node = node.next_sibling()) Walk(node, from);
   }
 
-  // The markup around the records, checked by the XML parser.
-  void CheckSkeleton() {
-    const pugi::xml_parse_result result =
-        doc_.load_buffer(skeleton_.data(), skeleton_.size(), pugi::parse_default, pugi::encoding_utf8);
-    if (result) return;
-    const auto offset = static_cast<std::size_t>(result.offset);
-    const auto piece = std::upper_bound(pieces_.begin(), pieces_.end(), offset,
-                                        [](std::size_t o, const Piece& p) { return o < p.skeletonAt; });
-    const std::size_t at = piece == pieces_.begin() ? offset : (piece - 1)->textAt + offset - (piece - 1)->skeletonAt;
-    FailParse(result, offset + 1 >= skeleton_.size() ? text_.size() : at);
+  // The start tag of an element too large for one chunk, parsed as an empty element of its
+  // own, a chunk of its attributes at a time; the record gets the element of the first.
+  void Open(const OpenTag& tag) {
+    const std::size_t attributesAt = tag.at + 1 + tag.name.size();
+    const std::size_t close = tag.contentAt - (text_[tag.contentAt - 2] == '/' ? 2 : 1);
+    CheckNul(tag.at, tag.contentAt);
+    for (std::size_t from = attributesAt;;) {
+      const std::size_t to = AttributesEnd(from, close);
+      tag_.clear();
+      tag_.push_back('<');
+      tag_.append(tag.name).append(text_.substr(from, to - from)).append("/>");
+      const pugi::xml_parse_result result =
+          doc_.load_buffer(tag_.data(), tag_.size(), kParseOptions, pugi::encoding_utf8);
+      if (!result) {
+        const auto offset = static_cast<std::size_t>(result.offset);
+        FailParse(result, offset <= tag.name.size() ? tag.at + offset : std::min(from + offset - 1 - tag.name.size(), close));
+      }
+      if (from == attributesAt) Enter(doc_.first_child(), tag.at);
+      if (to == close) return;
+      from = to;
+    }
+  }
+
+  // The XML parser would take a NUL inside the top element for the end of the text it stands in.
+  void CheckNul(std::size_t from, std::size_t to) {
+    if (firstNul_ >= from && firstNul_ < to && firstNul_ > rootStart_ && firstNul_ < rootEnd_)
+      Fail("the text holds a NUL character", firstNul_);
+  }
+
+  // Where the attributes from `from` on are cut for a chunk: after the first closing quote
+  // past a chunk's size, or at the tag's `close`.
+  std::size_t AttributesEnd(std::size_t from, std::size_t close) const {
+    for (std::size_t i = from; i < close; ++i) {
+      const char c = text_[i];
+      if (c != '"' && c != '\'') continue;
+      i = Find(c, i + 1, close);
+      if (i == kNone) return close;
+      if (i + 1 - from > kChunkBytes) return i + 1;
+    }
+    return close;
+  }
+
+  // The nodes of a parsed chunk, in the order of the text, without recursion.
+  void Walk(const pugi::xml_node root, std::size_t base) {
+    pugi::xml_node node = root;
+    for (;;) {
+      // The parser tells where an element's name begins, just past its "<".
+      const std::size_t at = base + static_cast<std::size_t>(std::max<std::ptrdiff_t>(node.offset_debug(), 0));
+      if (node.type() == pugi::node_element) {
+        Enter(node, at - 1);
+        const pugi::xml_node child = frames_.back().role == Role::kSkipped ? pugi::xml_node() : node.first_child();
+        if (child) {
+          node = child;
+          continue;
+        }
+        Exit();
+      } else if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
+        Text(node.value(), at);
+      }
+      for (;;) {
+        if (node == root) return;
+        if (const pugi::xml_node next = node.next_sibling()) {
+          node = next;
+          break;
+        }
+        node = node.parent();
+        Exit();
+      }
+    }
   }
 
   // A failure of the XML parser at `offset` of the text; at its end the text was cut short.
@@ -217,49 +391,56 @@ class EndNoteXmlReader {
     }
   }
 
-  // Reads the record whose start tag spans `begin` to `contentAt`; returns where it ends. The
-  // first "</record>" after it is tried first: when the parser takes the text up to there as
-  // one element, that is the record, since a "</record>" inside a comment, a CDATA section,
-  // an attribute or a nested record would leave something open. Else the markup is followed
-  // to the end tag that closes the record.
-  std::size_t ReadRecord(std::size_t begin, std::size_t contentAt) {
-    constexpr std::string_view kEndTag = "</record>";
-    std::size_t end = text_.find(kEndTag, contentAt);
-    if (end == kNone || !Parse(begin, end + kEndTag.size())) {
-      end = ElementEnd(contentAt);
-      const pugi::xml_parse_result result = Parse(begin, end == kNone ? text_.size() : end);
-      if (!result) FailParse(result, begin + static_cast<std::size_t>(result.offset));
-      if (end == kNone) Fail("the text ends inside a <record>", text_.size());
-    } else {
-      end += kEndTag.size();
+  // ---- The record being read -----------------------------------------------------------
+
+  struct Frame {
+    Role role;
+    Element element = kOther;
+    std::size_t textAt = 0;  // where a leaf's text begins in the record's texts
+    std::string name = {};   // a container's, for warnings
+  };
+
+  void Enter(const pugi::xml_node node, std::size_t at) {
+    const Role parent = frames_.empty() ? Role::kOutside : frames_.back().role;
+    Frame frame{Role::kSkipped};
+    switch (parent) {
+      case Role::kOutside:
+        frame.role = Role::kOutside;
+        if (std::string_view(node.name()) == "record") {
+          frame.role = Role::kRecord;
+          record_.Clear();
+          recordAt_ = at;
+          typeName_ = {};
+          typeNumberRead_ = false;
+        }
+        break;
+      case Role::kRecord:
+      case Role::kContainer:
+        frame = ChildOfRecord(node, at);
+        break;
+      case Role::kAuthors:
+        if (ElementOf(node.name()) == kAuthor) frame = {Role::kLeaf, frames_.back().element, record_.texts.size()};
+        break;
+      case Role::kLeaf:
+      case Role::kInLeaf:
+        frame.role = Role::kInLeaf;
+        break;
+      case Role::kRefType:
+      case Role::kSkipped:
+        break;
     }
-    Map(begin);
-    return end;
+    frames_.push_back(std::move(frame));
   }
 
-  pugi::xml_parse_result Parse(std::size_t begin, std::size_t end) {
-    return doc_.load_buffer(text_.data() + begin, end - begin, pugi::parse_default | pugi::parse_ws_pcdata_single,
-                            pugi::encoding_utf8);
-  }
-
-  void Map(std::size_t begin) {
-    recordAt_ = begin;
-    record_.Clear();
-    for (const pugi::xml_node child : doc_.first_child().children()) Collect(child);
-    // A character reference may name no character (&#xD800;), which the parser lets through.
-    if (!simdjson::validate_utf8(record_.texts.data(), record_.texts.size()))
-      Fail("a character reference names no character", begin);
-    mapper_.Build(record_, list_);
-  }
-
-  void Collect(const pugi::xml_node node) {
-    if (node.type() != pugi::node_element) return;
+  Frame ChildOfRecord(const pugi::xml_node node, std::size_t at) {
     const Element element = ElementOf(node.name());
     switch (element) {
-      case kRefType:
-        record_.typeName = node.attribute("name").value();
-        record_.typeNumber = node.text().as_int();
-        return;
+      case kRefType: {
+        const std::size_t from = record_.texts.size();
+        record_.texts.append(node.attribute("name").value());
+        typeName_ = {from, record_.texts.size() - from};
+        return {Role::kRefType, element};
+      }
       case kContributors:
       case kTitles:
       case kPeriodical:
@@ -267,69 +448,71 @@ class EndNoteXmlReader {
       case kPubDates:
       case kUrls:
       case kRelatedUrls:
-        CollectChildren(node);
-        return;
+        return {Role::kContainer, element, 0, node.name()};
       case kAuthors:
       case kSecondaryAuthors:
-        for (const pugi::xml_node child : node.children()) {
-          if (child.type() == pugi::node_element && ElementOf(child.name()) == kAuthor) {
-            (element == kAuthors ? record_.authors : record_.editors).push_back(TextOf(child));
-          } else {
-            WarnIfText(child, node);
-          }
-        }
-        return;
-      case kUrl:
-        record_.urls.push_back(TextOf(node));
-        return;
+        return {Role::kAuthors, element, 0, node.name()};
       case kRecord:
-        Warn(node, "a <record> inside a <record>: left out");
-        return;
+        warnings_.Add(at, "a <record> inside a <record>: left out");
+        return {Role::kSkipped};
       case kOther:
       case kAuthor:
-        return;
+        return {Role::kSkipped};
+      case kUrl:
+        return {Role::kLeaf, element, record_.texts.size()};
       default:
         // The first of a field that comes twice.
-        if (record_.single[element].length == 0) record_.single[element] = TextOf(node);
+        if (record_.single[element].length != 0) return {Role::kSkipped};
+        return {Role::kLeaf, element, record_.texts.size()};
     }
   }
 
-  void CollectChildren(const pugi::xml_node node) {
-    for (const pugi::xml_node child : node.children()) {
-      if (child.type() == pugi::node_element) {
-        Collect(child);
-      } else {
-        WarnIfText(child, node);
+  void Text(const char* value, std::size_t at) {
+    Frame& frame = frames_.back();
+    switch (frame.role) {
+      case Role::kLeaf:
+      case Role::kInLeaf:
+        record_.texts.append(value);
+        break;
+      case Role::kContainer:
+      case Role::kAuthors:
+        if (!IsBlank(value)) warnings_.Add(at, [&] { return "text directly in <" + frame.name + ">: left out"; });
+        break;
+      case Role::kRefType:
+        // The number is the element's first text, as the parser reads it.
+        if (!typeNumberRead_) record_.typeNumber = IntOf(value);
+        typeNumberRead_ = true;
+        break;
+      case Role::kOutside:
+      case Role::kRecord:
+      case Role::kSkipped:
+        break;
+    }
+  }
+
+  void Exit() {
+    const Frame frame = std::move(frames_.back());
+    frames_.pop_back();
+    if (frame.role == Role::kRecord) {
+      MapRecord();
+    } else if (frame.role == Role::kLeaf) {
+      const Span span{frame.textAt, record_.texts.size() - frame.textAt};
+      if (frame.element == kUrl) {
+        record_.urls.push_back(span);
+      } else if (frame.element == kAuthors || frame.element == kSecondaryAuthors) {
+        (frame.element == kAuthors ? record_.authors : record_.editors).push_back(span);
+      } else if (record_.single[frame.element].length == 0) {
+        record_.single[frame.element] = span;
       }
     }
   }
 
-  void WarnIfText(const pugi::xml_node child, const pugi::xml_node parent) {
-    if ((child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) && !detail::IsBlank(child.value()))
-      Warn(child, [&] { return "text directly in <" + std::string(parent.name()) + ">: left out"; });
-  }
-
-  // All the text inside `node`, its <style> runs joined.
-  Span TextOf(const pugi::xml_node node) {
-    const std::size_t at = record_.texts.size();
-    AppendText(node);
-    return {at, record_.texts.size() - at};
-  }
-  void AppendText(const pugi::xml_node node) {
-    for (const pugi::xml_node child : node.children()) {
-      if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
-        record_.texts.append(child.value());
-      } else if (child.type() == pugi::node_element) {
-        AppendText(child);
-      }
-    }
-  }
-
-  template <class Message>
-  void Warn(const pugi::xml_node node, Message&& message) {
-    const std::ptrdiff_t offset = node.offset_debug();
-    const std::size_t at = recordAt_ + static_cast<std::size_t>(std::max<std::ptrdiff_t>(offset, 0));
-    warnings_.Add(at, std::forward<Message>(message));
+  void MapRecord() {
+    // A character reference may name no character (&#xD800;), which the parser lets through.
+    if (!simdjson::validate_utf8(record_.texts.data(), record_.texts.size()))
+      Fail("a character reference names no character", recordAt_);
+    record_.typeName = record_.Text(typeName_);
+    mapper_.Build(record_, list_);
   }
 
   [[noreturn]] void Fail(std::string_view reason, std::size_t offset) {
@@ -337,19 +520,25 @@ class EndNoteXmlReader {
     detail::ThrowSyntaxError("XML", name_, reason, detail::PositionOf(text_, offset));
   }
 
-  struct Piece {
-    std::size_t skeletonAt, textAt;
-  };
-
   std::string_view text_, name_;
   EntryList& list_;
   WarningCollector<char> warnings_;
+  // The scan.
+  std::vector<OpenTag> open_;
+  std::size_t emitted_ = 0;     // how many of open_ were opened (the first ones)
+  std::size_t chunkStart_ = 0;  // what the parser has not yet read begins here
+  bool hasRoot_ = false;
+  std::string_view rootName_;
+  std::size_t rootStart_ = kNone, rootEnd_ = kNone, firstNul_ = kNone;
+  // The parser.
   pugi::xml_document doc_;
-  std::string skeleton_;
-  std::vector<Piece> pieces_;
-  // The record being read.
+  std::string tag_;
+  // The record.
+  std::vector<Frame> frames_;
   std::size_t recordAt_ = 0;
   endnote_xml::Record record_;
+  Span typeName_;
+  bool typeNumberRead_ = false;
   endnote_xml::Mapper mapper_;
 };
 

@@ -107,12 +107,6 @@ void AppendValue(std::string_view utf8, Text& out) {
 
 }  // namespace
 
-std::string_view FieldWriter::TrimBytes(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32) s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32) s.remove_suffix(1);
-  return s;
-}
-
 void FieldWriter::Add(TRisEntry& entry, TextView tag, TextView value) {
   value = TrimView(value);
   if (!value.empty()) entry.AddField(tag, value);
@@ -185,7 +179,11 @@ void FieldWriter::AddWholeName(TRisEntry& entry, TextView tag, std::string_view 
 
 void FieldWriter::AddPages(TRisEntry& entry, TextView pages) {
   const PageParts parts = SplitPageRange(pages);
-  Add(entry, u"SP", parts.first);
+  // A list keeps its ranges, joined by hyphens as the reference joins a range.
+  name_.assign(parts.first);
+  for (char16_t& c : name_)
+    if ((c >= 0x2010 && c <= 0x2015) || c == 0x2212) c = u'-';
+  Add(entry, u"SP", TextView(name_));
   Add(entry, u"EP", parts.last);
 }
 
@@ -218,7 +216,10 @@ void JoinSubtitle(Text& out, TextView title, TextView subtitle) {
   subtitle = TrimView(subtitle);
   out.append(title);
   if (subtitle.empty()) return;
-  if (!title.empty()) out.append(title.back() == u':' || title.back() == u'.' || title.back() == u'?' || title.back() == u'!' ? u" " : u": ");
+  if (!title.empty()) {
+    const char16_t last = title.back();
+    out.append(last == u':' || last == u'.' || last == u'?' || last == u'!' ? u" " : u": ");
+  }
   out.append(subtitle);
 }
 

@@ -5,10 +5,12 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string_view>
 
 #include "records/entry.h"
+#include "text/ascii.h"
 
 namespace torvel::detail {
 
@@ -29,13 +31,18 @@ enum class Transform : std::uint8_t {
   Date,   ///< YYYY/MM/DD as far as ParseLooseDate reads it, else as written
 };
 
-/// One row of a reader's mapping table: the first of `fields` that the record holds gives
-/// `tag`. Unused places hold Field::kNoField.
+/// One row of a reader's mapping table: the first of `fields` (at most three) that the record
+/// holds gives `tag`. Unused places hold Field::kNoField.
 template <class Field>
 struct MappingRow {
+  constexpr MappingRow(TextView t, std::initializer_list<Field> f, Transform h = Transform::Text) : tag(t), how(h) {
+    fields.fill(Field::kNoField);
+    std::size_t i = 0;
+    for (const Field field : f) fields[i++] = field;
+  }
   TextView tag;
-  std::array<Field, 3> fields;
-  Transform how = Transform::Text;
+  std::array<Field, 3> fields{};
+  Transform how;
 };
 
 /// The one writer of every reader: adds values to entries in the shapes the formatters read.
@@ -72,15 +79,15 @@ class FieldWriter {
       for (const Field f : row.fields) {
         if (f == Field::kNoField) break;
         const auto value = valueOf(f);
-        if (TrimBytes(value).empty()) continue;
+        if (Blank(value)) continue;
         Write(entry, row.tag, row.how, value);
         break;
       }
   }
 
  private:
-  static std::string_view TrimBytes(std::string_view s);
-  static TextView TrimBytes(TextView s) { return TrimView(s); }
+  static bool Blank(std::string_view s) { return IsBlank(s); }
+  static bool Blank(TextView s) { return TrimView(s).empty(); }
   Text text_, family_, given_, name_;
 };
 

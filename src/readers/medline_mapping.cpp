@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "readers/reader_support.h"
+#include "text/ascii.h"
 
 namespace torvel::medline {
 
@@ -28,12 +28,6 @@ constexpr std::uint32_t Packed(std::string_view name) {
   std::uint32_t n = 0;
   for (std::size_t i = 0; i < name.size() && i < 4; ++i) n |= static_cast<std::uint32_t>(static_cast<unsigned char>(name[i])) << (8 * i);
   return n;
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32) s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32) s.remove_suffix(1);
-  return s;
 }
 
 bool IsInitials(std::string_view word) {
@@ -83,11 +77,11 @@ Tag TagOf(std::string_view name) {
   return kOther;
 }
 
-bool Mapper::Has(Tag tag) const { return !detail::IsBlank(record_->First(tag)); }
+bool Mapper::Has(Tag tag) const { return !IsBlank(record_->First(tag)); }
 
 bool Mapper::HasType(std::string_view type) const {
   for (std::size_t i = 0; i < record_->fields.size(); ++i)
-    if (record_->fields[i].tag == kPublicationType && Trim(record_->ValueOf(i)) == type) return true;
+    if (record_->fields[i].tag == kPublicationType && TrimBytes(record_->ValueOf(i)) == type) return true;
   return false;
 }
 
@@ -104,7 +98,7 @@ std::u16string_view Mapper::RisType() const {
 
 // "Smith JA" becomes "Smith, J. A."; "Smith JA Jr" "Smith, J. A., Jr"; other shapes stay.
 void Mapper::AddShortName(TRisEntry& entry, TextView tag, std::string_view name) {
-  name = Trim(name);
+  name = TrimBytes(name);
   std::size_t space = name.rfind(' ');
   std::string_view suffix;
   if (space != std::string_view::npos && IsSuffix(name.substr(space + 1))) {
@@ -148,8 +142,8 @@ void Mapper::AddPersons(TRisEntry& entry, TextView risTag, Tag full, Tag brief, 
 std::string_view Mapper::Doi() const {
   for (const Tag tag : {kArticleId, kLocationId})
     for (std::size_t i = 0; i < record_->fields.size(); ++i) {
-      const std::string_view value = Trim(record_->ValueOf(i));
-      if (record_->fields[i].tag == tag && value.ends_with("[doi]")) return Trim(value.substr(0, value.size() - 5));
+      const std::string_view value = TrimBytes(record_->ValueOf(i));
+      if (record_->fields[i].tag == tag && value.ends_with("[doi]")) return TrimBytes(value.substr(0, value.size() - 5));
     }
   return {};
 }
@@ -179,7 +173,7 @@ void Mapper::Build(const Record& record, EntryList& list) {
     writer_.Add(entry, u"DO", doi);
     url_.assign("https://doi.org/").append(doi);
   } else if (identifiersOnly) {
-    url_.assign("https://pubmed.ncbi.nlm.nih.gov/").append(Trim(record_->First(kPmid))).append("/");
+    url_.assign("https://pubmed.ncbi.nlm.nih.gov/").append(TrimBytes(record_->First(kPmid))).append("/");
   } else {
     url_.clear();
   }

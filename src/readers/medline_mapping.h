@@ -26,10 +26,11 @@ Tag TagOf(std::string_view name);
 
 /// The fields of one record that the mapping reads, in file order.
 struct Record {
+  /// Twelve bytes: a record may hold millions of short lines.
   struct Field {
-    Tag tag;
-    std::string_view value;  ///< unless continued on later lines: then joined's part
-    std::size_t joinedAt = std::string::npos, joinedLength = 0;
+    std::uint32_t at = 0, length = 0;  ///< the value in `text`, or in `joined` when continued
+    Tag tag = kOther;
+    bool continued = false;  ///< continued on later lines
   };
   static constexpr std::size_t kNoField = std::size_t(-1);
 
@@ -37,7 +38,7 @@ struct Record {
   /// The value of fields[i], with its continuation lines.
   std::string_view ValueOf(std::size_t i) const {
     const Field& f = fields[i];
-    return f.joinedAt == std::string::npos ? f.value : std::string_view(joined).substr(f.joinedAt, f.joinedLength);
+    return (f.continued ? std::string_view(joined) : text).substr(f.at, f.length);
   }
   /// The value of the first field of `tag`, or empty.
   std::string_view First(Tag tag) const { return first[tag] == kNoField ? std::string_view() : ValueOf(first[tag]); }
@@ -48,6 +49,7 @@ struct Record {
     joined.clear();
   }
 
+  std::string_view text;                     ///< the file's text
   std::vector<Field> fields;
   std::array<std::size_t, kTagCount> first;  ///< each tag's first field in fields
   std::string joined;                        ///< values continued on later lines

@@ -8,6 +8,7 @@
 
 #include "readers/medline_mapping.h"
 #include "readers/reader_support.h"
+#include "text/ascii.h"
 
 namespace torvel {
 
@@ -18,40 +19,41 @@ using medline::kPmid;
 using medline::Tag;
 using medline::TagOf;
 
-bool IsTagChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+bool IsTagChar(char c) { return (c >= 'A' && c <= 'Z') || IsAsciiDigit(c); }
 
 // "TAG - value": up to four capitals or digits padded with blanks to four characters, a
-// hyphen, and a blank before the value (none when the value is empty). Returns the tag.
+// hyphen, and a blank before the value (none when the value is empty). A tag that the mapping
+// reads may have its value right after the hyphen ("PMID-22664220"), as PubMed's own readers
+// take it. Returns the tag.
 std::string_view TagOfLine(std::string_view line) {
-  if (line.size() < 5 || line[4] != '-' || (line.size() > 5 && line[5] != ' ') || !IsTagChar(line[0]))
-    return {};
+  if (line.size() < 5 || line[4] != '-' || !IsTagChar(line[0])) return {};
   std::size_t n = 1;
   while (n < 4 && IsTagChar(line[n])) ++n;
   for (std::size_t i = n; i < 4; ++i)
     if (line[i] != ' ') return {};
-  return line.substr(0, n);
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32) s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32) s.remove_suffix(1);
-  return s;
+  const std::string_view tag = line.substr(0, n);
+  if (line.size() > 5 && line[5] != ' ' && TagOf(tag) == kOther) return {};
+  return tag;
 }
 
 // The reading of one file: lines gathered per record, then mapped.
 class MedlineReader {
  public:
   MedlineReader(std::string_view text, EntryList& list, std::vector<ReadWarning>* warnings)
-      : text_(text), list_(list), warnings_(text, warnings), nextLf_(Find('\n', 0)), nextCr_(Find('\r', 0)) {}
+      : text_(text), list_(list), warnings_(text, warnings), nextLf_(Find('\n', 0)), nextCr_(Find('\r', 0)) {
+    record_.text = text;
+  }
 
   void Read() {
     std::size_t pos = 0, line = 0;
-    bool inRecord = false, canContinue = false;
+    bool inRecord = false, canContinue = false, toldBefore = false;
     while (pos < text_.size()) {
       ++line;
       const std::size_t end = LineEnd(pos);
-      const std::string_view content = text_.substr(pos, end - pos);
+      std::string_view content = text_.substr(pos, end - pos);
       pos = end + (end < text_.size() ? (text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n' ? 2 : 1) : 0);
+      // Exports joined one after another keep each one's byte-order mark at the start of a line.
+      if (content.starts_with("\xEF\xBB\xBF")) content.remove_prefix(3);
       const std::string_view name = TagOfLine(content);
       if (!name.empty()) {
         const Tag tag = TagOf(name);
@@ -63,12 +65,18 @@ class MedlineReader {
         canContinue = inRecord && tag != kOther;
         if (canContinue) {
           if (record_.first[tag] == medline::Record::kNoField) record_.first[tag] = record_.fields.size();
-          record_.fields.push_back({tag, Trim(content.substr(5))});
+          const std::string_view value = TrimBytes(content.substr(5));
+          record_.fields.push_back({U32(value.data() - text_.data()), U32(value.size()), tag});
         }
+        if (!inRecord) TellBefore(line, toldBefore);
         continue;
       }
-      const std::string_view more = Trim(content);
-      if (more.empty() || !inRecord) continue;
+      const std::string_view more = TrimBytes(content);
+      if (more.empty()) continue;
+      if (!inRecord) {
+        TellBefore(line, toldBefore);
+        continue;
+      }
       if (!content.starts_with("      "))
         warnings_.AddAtLine(line,
                             "a line that is neither \"TAG - value\" nor indented: read as more of the value before");
@@ -82,6 +90,14 @@ class MedlineReader {
   void Build() {
     mapper_.Build(record_, list_);
     record_.Clear();
+  }
+
+  static std::uint32_t U32(std::size_t n) { return static_cast<std::uint32_t>(n); }
+
+  // Text before the first record belongs to none: told once.
+  void TellBefore(std::size_t line, bool& told) {
+    if (!told) warnings_.AddAtLine(line, "text before the first \"PMID-\" line belongs to no record: left out");
+    told = true;
   }
 
   // The end of the line at `pos`. The next CR and LF are remembered: a file of lone CRs would
@@ -101,13 +117,15 @@ class MedlineReader {
   void Continue(std::string_view more) {
     medline::Record::Field& f = record_.fields.back();
     std::string& joined = record_.joined;
-    if (f.joinedAt == std::string::npos) {
-      f.joinedAt = joined.size();
-      joined.append(f.value);
+    if (!f.continued) {
+      const std::string_view value = text_.substr(f.at, f.length);
+      f.at = U32(joined.size());
+      f.continued = true;
+      joined.append(value);
     }
     joined.push_back(' ');
     joined.append(more);
-    f.joinedLength = joined.size() - f.joinedAt;
+    f.length = U32(joined.size() - f.at);
   }
 
   std::string_view text_;

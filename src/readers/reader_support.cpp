@@ -12,7 +12,7 @@
 
 namespace torvel::detail {
 
-void ReserveStore(EntryList& list, std::size_t bytes) { list.Reserve(bytes + 64, bytes / 32 + 16); }
+void ReserveStore(EntryList& list, std::size_t bytes) { list.Reserve(bytes + bytes / 8 + 64, bytes / 4 + 16); }
 
 TextPosition PositionOf(std::string_view bytes, std::size_t offset) {
   offset = std::min(offset, bytes.size());

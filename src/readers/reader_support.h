@@ -14,8 +14,9 @@
 namespace torvel::detail {
 
 /// Gives `list`, which must be empty, room for the entries of a file of `bytes` bytes: its
-/// values take at most about one code unit a byte and one field per 32 bytes. Room that stays
-/// untouched costs no memory.
+/// values take at most about one code unit a byte, and a field takes at least four bytes (a
+/// MEDLINE record of one short line makes two). Room that stays untouched costs no memory,
+/// while growing the store at the end would hold it twice for a moment.
 void ReserveStore(EntryList& list, std::size_t bytes);
 
 /// Line and column of a byte offset, both from 1; the column counts characters.

@@ -40,7 +40,17 @@ std::uint32_t EntryList::Store(TextView s) {
   return off;
 }
 
+std::uint32_t EntryList::StoreKey(TextView key) {
+  auto& [off, length] = storedKeys_[KeyHash(key) % storedKeys_.size()];
+  if (length == 0 || length != key.size() || Slice(off, length) != key) {
+    off = Store(key);
+    length = static_cast<std::uint16_t>(key.size());
+  }
+  return off;
+}
+
 void EntryList::Clear() {
+  storedKeys_ = {};
   entries_.clear();
   fields_.clear();
   text_.clear();
@@ -54,6 +64,7 @@ TRisEntry& EntryList::Append() {
 
 void EntryList::AdoptText(Text&& text) {
   CheckRoom(text.size());
+  storedKeys_ = {};
   text_ = std::move(text);
   // Room for the keys and joined values the reader will add, so appends rarely move the text,
   // and for about one value per 16 code units (RIS lines average some 20): growing the field
@@ -68,6 +79,8 @@ void EntryList::AppendList(EntryList&& other) {
   CheckFieldRoom(other.fields_.size());
   const auto textBase = static_cast<std::uint32_t>(text_.size());
   const auto fieldBase = static_cast<std::uint32_t>(fields_.size());
+  storedKeys_ = {};
+  other.storedKeys_ = {};
   if (text_.empty()) {
     text_ = std::move(other.text_);
   } else {
@@ -99,7 +112,7 @@ std::uint32_t TRisEntry::KeyOffset(TextView key) {
     const TextView store = list_->text_;
     if (!key.empty() && key.data() >= store.data() && key.data() + key.size() <= store.data() + store.size())
       return static_cast<std::uint32_t>(key.data() - store.data());
-    return list_->Store(key);
+    return list_->StoreKey(key);
   }
   const auto off = list_->Store(key);
   for (std::size_t i = 0; i < key.size(); ++i) list_->text_[off + i] = UpperAscii(list_->text_[off + i]);

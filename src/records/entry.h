@@ -2,8 +2,10 @@
 #pragma once
 // TRisEntry (one reference as RIS tags) and EntryList, which owns every entry's text.
 
+#include <array>
 #include <cstdint>
 #include <deque>
+#include <utility>
 #include <vector>
 
 #include "text/text.h"
@@ -103,6 +105,9 @@ class EntryList {
   }
   TextView Slice(std::uint32_t off, std::uint32_t len) const { return TextView(text_).substr(off, len); }
   std::uint32_t Store(TextView s);
+  /// Stores an upper-case key once for every field that has it: the few tags of a reader
+  /// recur millions of times, and a copy each would take more than some records' text.
+  std::uint32_t StoreKey(TextView key);
   /// Throws unless `units` more code units of text fit in the limit.
   void CheckRoom(std::size_t units) const;
   /// Throws unless `fields` more fields fit in the limit.
@@ -112,6 +117,8 @@ class EntryList {
   Text text_;
   std::vector<Field> fields_;
   std::deque<TRisEntry> entries_;
+  // Keys stored lately, by hash: their offset and length (0: none).
+  std::array<std::pair<std::uint32_t, std::uint16_t>, 32> storedKeys_{};
 };
 
 template <class F>

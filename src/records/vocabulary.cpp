@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "records/vocabulary.h"
 
+#include <algorithm>
 #include <array>
 
 namespace torvel {
@@ -17,7 +18,7 @@ constexpr Tags<2> kEditors{u"A2", u"ED"};
 constexpr Tags<1> kCorporateAuthor{u"AG"};
 constexpr Tags<6> kJournal{u"JO", u"JF", u"T2", u"JA", u"J2", u"J1"};
 constexpr Tags<2> kBookTitle{u"T2", u"BT"};
-constexpr Tags<2> kProceedings{u"C3", u"T2"};
+constexpr Tags<3> kProceedings{u"C3", u"T2", u"BT"};
 constexpr Tags<2> kNewspaper{u"T2", u"JO"};
 constexpr Tags<2> kHost{u"A3", u"PB"};
 constexpr Tags<1> kConferenceNumber{u"M1"};
@@ -38,9 +39,10 @@ constexpr Tags<2> kMonthAndDay{u"Y1", u"DA"};
 constexpr Tags<3> kAddress{u"UR", u"L2", u"LK"};
 constexpr Tags<1> kAccessed{u"Y2"};
 
-// Dashes that join the pages of a range: hyphen-minus, the Unicode hyphens and dashes from
-// U+2010 to U+2015, and the minus sign.
-bool IsDash(char16_t c) { return c == u'-' || (c >= 0x2010 && c <= 0x2015) || c == 0x2212; }
+// What joins the pages of a range: a hyphen (hyphen-minus, U+2010, U+2011), or a dash (figure,
+// en and em dash, horizontal bar, minus sign).
+bool IsHyphen(char16_t c) { return c == u'-' || c == 0x2010 || c == 0x2011; }
+bool IsDash(char16_t c) { return IsHyphen(c) || (c >= 0x2012 && c <= 0x2015) || c == 0x2212; }
 
 }  // namespace
 
@@ -108,9 +110,15 @@ PageParts SplitPageRange(TextView pages) {
   pages = TrimView(pages);
   // A list of pages or ranges is shown as written.
   if (pages.find_first_of(u",;") != TextView::npos) return {pages, {}};
+  // A dash or two hyphens part the pages before a single hyphen does, which may belong to a page
+  // ("C3-32--C3-35").
   std::size_t dash = 0;
-  while (dash < pages.size() && !IsDash(pages[dash])) ++dash;
+  while (dash < pages.size() && !(IsDash(pages[dash]) && !IsHyphen(pages[dash])) &&
+         !(IsHyphen(pages[dash]) && dash + 1 < pages.size() && IsHyphen(pages[dash + 1])))
+    ++dash;
+  if (dash == pages.size()) dash = std::find_if(pages.begin(), pages.end(), IsHyphen) - pages.begin();
   if (dash == pages.size()) return {pages, {}};
+  while (dash > 0 && IsDash(pages[dash - 1])) --dash;  // "225-–240"
   std::size_t last = dash;
   while (last < pages.size() && IsDash(pages[last])) ++last;
   return {TrimView(pages.substr(0, dash)), TrimView(pages.substr(last))};

@@ -21,7 +21,7 @@ enum class Meaning : std::uint8_t {
   CorporateAuthor,   ///< AG
   Journal,           ///< JO, JF, T2, JA, J2, J1
   BookTitle,         ///< T2, BT: the book a chapter is in
-  Proceedings,       ///< C3, T2
+  Proceedings,       ///< C3, T2, BT
   Newspaper,         ///< T2, JO
   Host,              ///< A3, PB: who held a conference
   ConferenceNumber,  ///< M1
@@ -63,8 +63,9 @@ struct PageParts {
 };
 
 /// "233-241", "233--241", "233–241" (en dash, em dash, minus sign) and the like split at the
-/// first dash, the last page without the dashes before it; a list ("A1, A4", "3-5; 9") and a
-/// single page stay whole as the first page. Views into `pages`, trimmed.
+/// first dash or pair of hyphens, else at the first hyphen ("C3-32--C3-35" is C3-32 to C3-35),
+/// the last page without the dashes before it; a list ("A1, A4", "3-5; 9") and a single page
+/// stay whole as the first page. Views into `pages`, trimmed.
 PageParts SplitPageRange(TextView pages);
 
 /// The first and last page of the entry: SP and EP, or the range that SP holds whole when EP is

@@ -72,6 +72,11 @@ NameParts SplitName(TextView name) {
       const std::size_t lastSpace = p.family.find_last_of(u" \u00A0");
       p.given = lastSpace == TextView::npos ? TextView() : TrimView(p.family.substr(0, lastSpace));
       p.family = lastSpace == TextView::npos ? p.family : p.family.substr(lastSpace + 1);
+    } else if (const std::size_t lastSpace = p.given.find_last_of(u" \u00A0");
+               lastSpace != TextView::npos && IsSuffix(p.given.substr(lastSpace + 1))) {
+      // "Dengah, H. J. François II": a suffix after the given names without a comma.
+      p.suffix = p.given.substr(lastSpace + 1);
+      p.given = TrimView(p.given.substr(0, lastSpace));
     }
     return p;
   }

@@ -57,6 +57,13 @@ TEST(Names, FormatPersonNameGivesBoldCapitalsAndInitials) {
       {"initials after the family name, as Embase writes names", u"Cerfolio R.J.", u"\\b CERFOLIO\\b0  (R J)"},
       {"one initial after a family name of several words", u"van der Poel W.", u"\\b VAN DER POEL\\b0  (W)"},
       {"initials alone are a family name", u"R.J.", u"\\b R.J.\\b0 "},
+      {"initials run together", u"Feldmann, RM", u"\\b FELDMANN\\b0  (R M)"},
+      {"initials run together after a given name", u"Johnson, Alistair EW", u"\\b JOHNSON\\b0  (A E W)"},
+      {"a name in capitals is a name", u"LI, JO", u"\\b LI\\b0  (J)"},
+      {"five capitals are a name", u"Smith, JOHNS", u"\\b SMITH\\b0  (J)"},
+      {"a numeral after the given names is a suffix", u"Dengah, H. J. Fran\u00E7ois II",
+       u"\\b DENGAH\\b0  II (H J F)"},
+      {"Jr after the given names", u"Smith, John A Jr", u"\\b SMITH\\b0  Jr (J A)"},
       {"dotted initials with an accent of their own", u"Shreter, Y.G\u0303.", u"\\b SHRETER\\b0  (Y G)"},
       // Given names written loosely.
       {"second half of a hyphenated name", u"Bonard, J. -M.", u"\\b BONARD\\b0  (J)"},

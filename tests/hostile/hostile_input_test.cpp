@@ -66,6 +66,17 @@ constexpr std::string_view kTinyEntry = "TY  - @a{}\n";
 // A file cut to this size at its first read, its size then put back for the next reader.
 constexpr std::uint64_t kCutFrom = std::uint64_t{256} << 20, kCutTo = kMiB;
 
+// Files of millions of tiny pieces, each of which a reader could take to cost it many times
+// its bytes; unoptimised code reads a quarter.
+#ifdef NDEBUG
+constexpr std::size_t kPiecesBytes = 32 * kMiB;
+#else
+constexpr std::size_t kPiecesBytes = 8 * kMiB;
+#endif
+constexpr std::size_t kWarningBytes = 8 * kMiB;
+constexpr std::size_t kXmlDepth = 20000;
+constexpr std::size_t kAttributes = 100000;
+
 constexpr std::size_t kMacroChainBytes = 802;
 constexpr std::size_t kSameBucketFields = 160000;
 constexpr std::size_t kRedefinitions = 160000;
@@ -153,6 +164,15 @@ struct Row {
 fs::path Write(const fs::path& path, const std::string& bytes) {
   WriteFile(path, bytes);
   return path;
+}
+
+// `head`, then `unit` as often as it fits in `bytes` with `tail`, then `tail`.
+fs::path Fill(const fs::path& path, std::string_view head, std::string_view unit, std::string_view tail,
+              std::size_t bytes) {
+  std::string text(head);
+  text.reserve(bytes);
+  while (text.size() + unit.size() + tail.size() <= bytes) text += unit;
+  return Write(path, text + std::string(tail));
 }
 
 Outcome Records(std::size_t count, std::function<void(const EntryList&)> records = {},
@@ -430,6 +450,21 @@ TEST(HostileInput, ClearOutcomeForEveryRow) {
     return reads;
   };
   const std::string cafe = "<xml><records><record><titles><title>Caf\xE9</title></titles></record></records></xml>";
+  // A thousand warnings told, the rest counted.
+  const auto manyWarnings = [](const std::vector<ReadWarning>& warnings) {
+    ASSERT_EQ(warnings.size(), 1001u);
+    EXPECT_TRUE(warnings.back().message.ends_with("more warnings are not shown")) << warnings.back().message;
+  };
+  const auto xmlRecords = [](const std::string& records) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xml><records>" + records + "</records></xml>\n";
+  };
+  const auto manyAuthors = [](std::string_view head, std::string_view tail, const auto& author) {
+    return [=](const fs::path& d) {
+      std::string text(head);
+      for (std::size_t i = 0; i < kAuthors; ++i) text += author(i);
+      return Write(d / "authors", text + std::string(tail));
+    };
+  };
 
   const Row rows[] = {
       {"empty file", [](const fs::path& d) { return Write(d / "empty.ris", ""); }, Every(Records(0)), std::nullopt},
@@ -652,6 +687,103 @@ TEST(HostileInput, ClearOutcomeForEveryRow) {
        RisAndBib(Records(0), Warning(Records(1, titled(u"Café")),
                                      warned({"1: the header names the code page \"Cp1252\", but the file is UTF-8 "
                                              "text: it is read as UTF-8"}))),
+       std::nullopt},
+      {"EndNote XML records ended by \"</record >\"",
+       [xmlRecords](const fs::path& d) {
+         std::string records;
+         for (int i = 0; i < 5; ++i) records += "<record><titles><title>T" + std::to_string(i) + "</title></titles></record >";
+         return Write(d / "end.xml", xmlRecords(records));
+       },
+       only(InputKind::EndNoteXml,
+            Records(5, [](const EntryList& list) { EXPECT_EQ(U8(list[4].GetOne(u"TI")), "T4"); }, "5. . T4.")),
+       std::nullopt},
+      {"EndNote XML nested 20,000 levels inside a record",
+       [xmlRecords](const fs::path& d) {
+         std::string style;
+         for (std::size_t i = 0; i < kXmlDepth; ++i) style += "<style face=\"normal\">";
+         style += "Deep";
+         for (std::size_t i = 0; i < kXmlDepth; ++i) style += "</style>";
+         return Write(d / "deep.xml", xmlRecords("<record><titles><title>" + style + "</title></titles></record>"));
+       },
+       only(InputKind::EndNoteXml, Records(1, titled(u"Deep"), "Deep")), std::nullopt},
+      {"an EndNote XML start tag of 100,000 quoted attributes",
+       [xmlRecords](const fs::path& d) {
+         std::string attributes;
+         for (std::size_t i = 0; i < kAttributes; ++i) attributes += " a" + std::to_string(i) + "=\"x\"";
+         return Write(d / "attributes.xml", xmlRecords("<record><titles><title" + attributes + ">Tagged</title></titles></record>"));
+       },
+       only(InputKind::EndNoteXml, Records(1, titled(u"Tagged"), "Tagged")), std::nullopt},
+      {"a reference to NUL in an EndNote XML value",
+       [xmlRecords](const fs::path& d) {
+         return Write(d / "nul.xml", xmlRecords("<record><titles><title>Cut&#0;here</title></titles></record>"));
+       },
+       only(InputKind::EndNoteXml,
+            Fails("\"{path}\" is not valid XML: a character reference names no character (line 2, column 41).")),
+       std::nullopt},
+      {"EndNote XML of millions of tiny elements in a record",
+       [](const fs::path& d) {
+         return Fill(d / "pieces.xml", "<xml><records><record><titles><title>Small</title></titles>", "x<a/>",
+                     "</record></records></xml>", kPiecesBytes);
+       },
+       only(InputKind::EndNoteXml, Records(1, titled(u"Small"))), std::nullopt},
+      {"EndNote XML of 8 MB of warnings",
+       [](const fs::path& d) {
+         return Fill(d / "warnings.xml", "<xml><records>", "<record><authors>x</authors></record>\n",
+                     "</records></xml>", kWarningBytes);
+       },
+       only(InputKind::EndNoteXml, Warning(Records(kWarningBytes / 38), manyWarnings)), std::nullopt},
+      {"CSL-JSON of 8 MB of warnings",
+       [](const fs::path& d) { return Fill(d / "warnings.json", "[0", ",\n0", "]", kWarningBytes); },
+       only(InputKind::CslJson, Warning(Records(0), manyWarnings)), std::nullopt},
+      {"MEDLINE of 8 MB of warnings",
+       [](const fs::path& d) { return Fill(d / "warnings.nbib", "PMID- 1\n", "x\n", "", kWarningBytes); },
+       only(InputKind::Medline, Warning(Records(1), manyWarnings)), std::nullopt},
+      {"millions of empty CSL-JSON names",
+       [](const fs::path& d) {
+         return Fill(d / "names.json", "[{\"title\": \"Nameless\", \"author\": [{}", ", {}", "]}]", kPiecesBytes);
+       },
+       only(InputKind::CslJson, Records(1, titled(u"Nameless"))), std::nullopt},
+      {"millions of tiny CSL-JSON items",
+       [](const fs::path& d) { return Fill(d / "items.json", "[{\"type\": \"book\"}", ",{}", "]", kPiecesBytes); },
+       only(InputKind::CslJson, Records(1)), std::nullopt},
+      {"millions of two-line MEDLINE records",
+       [](const fs::path& d) { return Fill(d / "records.nbib", "", "PMID- 1\nTI  - T\n", "", kPiecesBytes); },
+       only(InputKind::Medline, Records(kPiecesBytes / 16)), std::nullopt},
+      {"a CSL-JSON item with 100,000 authors",
+       manyAuthors("[{\"title\": \"Many hands\", \"author\": [", "]}]",
+                   [](std::size_t i) {
+                     return std::string(i ? "," : "") + "{\"family\": \"Author" + std::to_string(i) + "\", \"given\": \"A.\"}";
+                   }),
+       only(InputKind::CslJson, Records(1, ofAuthors(kAuthors), "AUTHOR99999")), std::nullopt},
+      {"a MEDLINE record with 100,000 authors",
+       manyAuthors("PMID- 1\nTI  - Many hands\n", "",
+                   [](std::size_t i) { return "FAU - Author" + std::to_string(i) + ", A.\n"; }),
+       only(InputKind::Medline, Records(1, ofAuthors(kAuthors), "AUTHOR99999")), std::nullopt},
+      {"an EndNote XML record with 100,000 authors",
+       manyAuthors("<xml><records><record><titles><title>Many hands</title></titles><contributors><authors>",
+                   "</authors></contributors></record></records></xml>",
+                   [](std::size_t i) { return "<author>Author" + std::to_string(i) + ", A.</author>"; }),
+       only(InputKind::EndNoteXml, Records(1, ofAuthors(kAuthors), "AUTHOR99999")), std::nullopt},
+      {"MEDLINE exports joined with their byte-order marks",
+       [](const fs::path& d) {
+         return Write(d / "joined.nbib", "\xEF\xBB\xBFPMID- 1\nTI  - One\n\n\xEF\xBB\xBFPMID- 2\nTI  - Two\n");
+       },
+       only(InputKind::Medline,
+            Warning(Records(2, [](const EntryList& list) { EXPECT_EQ(U8(list[1].GetOne(u"TI")), "Two"); }), warned({}))),
+       std::nullopt},
+      {"MEDLINE lines before the first record",
+       [](const fs::path& d) { return Write(d / "before.nbib", "Search: soil\nTI  - Lost\nPMID- 1\nTI  - One\n"); },
+       only(InputKind::Medline,
+            Warning(Records(1, titled(u"One")),
+                    warned({"1: text before the first \"PMID-\" line belongs to no record: left out"}))),
+       std::nullopt},
+      {"MEDLINE tag lines without a blank after the hyphen",
+       [](const fs::path& d) {
+         std::string text;
+         for (int i = 1; i <= 5; ++i) text += "PMID-2266422" + std::to_string(i) + "\nTI  -Title " + std::to_string(i) + "\n\n";
+         return Write(d / "compact.nbib", text);
+       },
+       only(InputKind::Medline, Records(5, [](const EntryList& list) { EXPECT_EQ(U8(list[4].GetOne(u"TI")), "Title 5"); })),
        std::nullopt},
       {"a sparse file above 2 GB",
        [](const fs::path& d) {

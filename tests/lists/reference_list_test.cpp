@@ -8,9 +8,9 @@
 #include "support/document_bytes.h"
 #include "format/format_entry.h"
 #include "format/today.h"
-#include "readers/ris_reader.h"
 #include "lists/render.h"
 #include "lists/rich_sink.h"
+#include "readers/ris_reader.h"
 #include "richtext/rtf_reader.h"
 #include "richtext/rtf_writer.h"
 #include "support/rich_printers.h"
@@ -131,6 +131,30 @@ TEST(ReferenceDocument, FormatterOutputRoundTrips) {
   const auto second = ReadRtf(written);
   ASSERT_TRUE(second);
   EXPECT_EQ(*second, *first) << written;
+}
+
+// A reference of many names, which the writers take in parts, reads as it would whole: the
+// same text and HTML as the rich document of it, the same RTF read back.
+TEST(ReferenceDocument, ReferencesOfManyNamesReadAsWhole) {
+  std::string ris = "TY  - JOUR\nTI  - Many hands\n";
+  for (int i = 0; i < 20000; ++i) ris += "AU  - Müller" + std::to_string(i) + " 😀, Ö.\n";
+  ris += "ER  - \nTY  - JOUR\nTI  - After\nER  - \n";
+  EntryList entries;
+  ASSERT_EQ(ReadRIS(ris, entries), 2);
+  const Today today = EnglishToday(2025, 3, 7);
+  RichDocumentSink whole;
+  FormatEntries(entries, today, whole);
+  const auto written = [&](ListFormat format) {
+    std::string bytes;
+    test::StringOutput output(bytes);
+    WriteReferenceList(entries, today, format, output);
+    return bytes;
+  };
+  EXPECT_EQ(written(ListFormat::PlainText), RenderPlainText(whole.Document()));
+  EXPECT_EQ(written(ListFormat::Html), RenderHtml(whole.Document()));
+  const auto rtf = ReadRtf(written(ListFormat::Rtf));
+  ASSERT_TRUE(rtf);
+  EXPECT_EQ(RenderPlainText(*rtf), RenderPlainText(whole.Document()));
 }
 
 // Control characters and separators in values show as spaces in the window's document as in

@@ -210,7 +210,7 @@ TEST_F(BibliographyFiles, ReadsFilesOfTheNewKindsWhole) {
   EXPECT_EQ(fromFile[5999].GetOne(u"TI"), u"Title 5999");
 
   EXPECT_EQ(LoadBibliography(Write("p.nbib", "PMID- 1\nTI  - T\n"), fromFile).count, 1);
-  EXPECT_EQ(LoadBibliography(Write("e.xml", "<xml><records><record/><record></record></records></xml>"), fromFile).count, 1);
+  EXPECT_EQ(LoadBibliography(Write("e.xml", "<xml><records><record/><record></record></records></xml>"), fromFile).count, 2);
   EXPECT_EQ(FailureOf(Write("bad.json", "[{\"title\": }]"), {}),
             "\"" + Path("bad.json") + "\" is not valid JSON: a comma, colon, bracket or value is missing or out of "
             "place (line 1, column 12).");

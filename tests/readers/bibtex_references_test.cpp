@@ -144,8 +144,7 @@ TEST(BibTeXReferences, OthersSuffixesAndPages) {
   const Row rows[] = {
       {"and others", "author = {Doe, Jane and Roe, R. and others}",
        "1. \\b DOE\\b0  (J), \\b ROE\\b0  (R), et al. T. . ."},
-      {"braced others is a name", "author = {Doe, Jane and {others}}",
-       "1. \\b DOE\\b0  (J) and \\b OTHERS\\b0 . T. . ."},
+      {"braced Others is others too", "author = {Doe, Jane and {Others}}", "1. \\b DOE\\b0  (J), et al. T. . ."},
       {"suffix between family and given names", "author = {Costa, Jr., P. T.}",
        "1. \\b COSTA\\b0  Jr. (P T). T. . ."},
       {"end page longer than the start", "pages = {1--10}", "1. . T. . p1-10."},

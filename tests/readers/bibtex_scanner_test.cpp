@@ -58,6 +58,10 @@ TEST(BibTeXScanner, FindsEntriesInText) {
        "% mail jane@example.org for copies\n@article{k, title = {T}}", "TY=JOUR|TI=T"},
       {"at sign of an address before the brace of the next entry", "contact: me@home\n@book{k, title={T}}",
        "TY=BOOK|TI=T"},
+      {"at sign and a parenthesis on a comment line",
+       "% maintained by someone@example.org (send corrections)\n@article{k, title = {T}}", "TY=JOUR|TI=T"},
+      {"indented comment line, then an entry on a line of its own",
+       "  \t% someone@example.org (x)\r\n@book{k, title = {T}}\n% me@x.org (y)", "TY=BOOK|TI=T"},
       {"at sign followed by a type without brace", "@Comment this file is old\n@book{k, title={T}}",
        "TY=BOOK|TI=T"},
       {"at sign in a value starts no entry", "@misc{k, note = {x@y}, title = {@book{inner}}}",
@@ -168,6 +172,11 @@ TEST(BibTeXScanner, DamagedTextCostsOnlyItsEntryAndIsReportedWithItsLine) {
        "1: crossref \"nowhere\" names no entry\n"
        "2: \"@Article\" is not followed by \"{\" or \"(\": it is read as text, not as an entry\n"
        "3: the braces of this entry never balance: it ends before line 4, where the next entry begins\n"},
+      {"an undefined string is printed as written", "@article{k, title = {T}, journal = apj # { Letters}}", "T",
+       "1: the string \"apj\" is not defined: it is printed as written\n"},
+      {"month names are BibTeX's own strings", "@article{k, title = {T}, month = jan}", "T", ""},
+      {"an entry of fields the style has no place for", "@constitution{k, source = {us}, article = {I}}", "",
+       "1: this entry holds no title, name, date or other field that a reference shows: its reference is empty\n"},
       {"balanced files read without a word", "@book{a, title = {A}, note = \"x{\"}\n@book{b, title={B}}\n}\n", "A",
        ""},
   };
@@ -269,7 +278,7 @@ TEST(BibTeXScanner, ReadsRealFiles) {
   } rows[] = {
       {"xampl.bib", 36, "BOOK=8 CHAP=6 CONF=3 ELEC=3 GEN=6 JOUR=4 RPRT=2 THES=4"},
       {"btxdoc.bib", 10, "BOOK=4 CHAP=1 ELEC=1 GEN=4"},
-      {"biblatex-examples.bib", 90, "BOOK=38 CHAP=8 CONF=2 ELEC=5 GEN=13 JOUR=20 RPRT=2 THES=2"},
+      {"biblatex-examples.bib", 90, "BOOK=45 CHAP=8 CONF=2 ELEC=5 GEN=6 JOUR=20 RPRT=2 THES=2"},
       {"serif.bib", 67, "JOUR=67"},
   };
   for (const auto& row : rows) {

@@ -123,7 +123,11 @@ TEST(CslJsonReader, MapsTypes) {
     SCOPED_TRACE(row.csl);
     EXPECT_EQ(Read(std::string(R"([{"type": ")") + row.csl + "\"}]"), std::string("TY=[") + row.ris + "]\n");
   }
-  EXPECT_EQ(Read("[{}]"), "TY=[GEN]\n");
+  // An item of no field that is read would be an empty reference.
+  std::vector<ReadWarning> warnings;
+  EXPECT_EQ(Read(R"([{}, {"id": "x", "note": "n"}])", &warnings), "");
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_EQ(warnings[1].message, "an item holds none of the fields that are read: left out");
 }
 
 TEST(CslJsonReader, TopLevelShapes) {

@@ -157,7 +157,8 @@ TEST(EndNoteXmlReader, MapsReferenceTypesByNameElseNumber) {
   }
 }
 
-// Records are found by their end tag first; one that the markup hides is not taken for it.
+// Records end where the markup says: an end tag that a comment, a CDATA section or an
+// attribute holds is none, and one with blanks before its ">" is one.
 TEST(EndNoteXmlReader, FindsTheEndOfEachRecord) {
   const Row rows[] = {
       {"an end tag inside CDATA", "<titles><title><![CDATA[</record>]]></title></titles>", "TY=[GEN] TI=[</record>]\n"},
@@ -173,6 +174,38 @@ TEST(EndNoteXmlReader, FindsTheEndOfEachRecord) {
   EXPECT_EQ(Read("<?xml version=\"1.0\"?>\n<!DOCTYPE xml [<!ENTITY x \"<record>\">]>\n<!-- <record> -->\n"
                  "<xml><records><record><titles><title>T</title></titles></record></records></xml>"),
             "TY=[GEN] TI=[T]\n");
+  EXPECT_EQ(Read(Records("<record><titles><title>A</title></titles></record >"
+                         "<record><titles><title>B</title></titles></record>"
+                         "<record><titles><title>C</title></titles></record\n>")),
+            "TY=[GEN] TI=[A]\nTY=[GEN] TI=[B]\nTY=[GEN] TI=[C]\n");
+}
+
+// A record larger than the parser reads at once reads as a small one: nested deeply, of many
+// runs, or with a start tag of many attributes.
+TEST(EndNoteXmlReader, ReadsRecordsOfAnySize) {
+  std::string deep, runs, attributes;
+  for (int i = 0; i < 20000; ++i) deep += "<style>";
+  deep += "x";
+  for (int i = 0; i < 20000; ++i) deep += "</style>";
+  std::string ab;
+  for (int i = 0; i < 40000; ++i) runs += "<style face=\"normal\">ab</style>", ab += "ab";
+  for (int i = 0; i < 40000; ++i) attributes += " a" + std::to_string(i) + "=\"x>\"";
+  const Row rows[] = {
+      {"nested 20,000 deep", "<titles><title>" + deep + "</title></titles>", "TY=[GEN] TI=[x]\n"},
+      {"40,000 runs", "<titles><title>" + runs + "</title></titles><pages>1-2</pages>",
+       "TY=[GEN] TI=[" + ab + "] SP=[1] EP=[2]\n"},
+      {"a start tag of 40,000 attributes", "<titles><title" + attributes + ">T</title><secondary-title" + attributes +
+                                                "/></titles><ref-type name=\"Book\">6</ref-type>",
+       "TY=[BOOK] TI=[T]\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    std::vector<ReadWarning> warnings;
+    EXPECT_EQ(Read(Records("<record>" + row.record + "</record><record><titles><title>Next</title></titles></record>"),
+                   &warnings),
+              row.expected + "TY=[GEN] TI=[Next]\n");
+    EXPECT_TRUE(warnings.empty());
+  }
 }
 
 TEST(EndNoteXmlReader, WarnsAboutUnexpectedShapes) {
@@ -223,6 +256,18 @@ TEST(EndNoteXmlReader, RefusesTextThatIsNotXml) {
       {"a start tag not closed", "<xml><records><record", "a start tag is malformed or not closed (line 1, column 22)"},
       {"a reference to no character", "<xml><records><record><title>&#xD800;</title></record></records></xml>",
        "a character reference names no character (line 1, column 15)"},
+      {"a reference to NUL", "<xml><records><record><title>a&#x00;b</title></record></records></xml>",
+       "a character reference names no character (line 1, column 31)"},
+      {"a NUL character", std::string("<xml><records><record><title>a\0b</title></record></records></xml>", 66),
+       "the text holds a NUL character (line 1, column 31)"},
+      {"nested too deeply", [] {
+         std::string xml = "<xml>";
+         for (int i = 0; i < 100000; ++i) xml += "<a>";
+         return xml;
+       }(),
+       "elements are nested more than 100000 deep (line 1, column 300003)"},
+      {"a document type declaration inside the top element", "<xml><!DOCTYPE x></xml>",
+       "the document type declaration is malformed (line 1, column 6)"},
       {"an unknown encoding", "<?xml version=\"1.0\" encoding=\"x-unknown\"?><xml/>",
        "its declaration names the encoding \"x-unknown\", which is not known (line 1, column 1)"},
       {"a malformed encoding name", std::string("<?xml version=\"1.0\" encoding=\"win\n\0\"?><xml/>", 44),

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // One set of references written by hand in every input format (RIS, BibTeX, CSL-JSON, MEDLINE,
-// EndNote XML): wherever the formats hold the same data, the references read the same.
+// EndNote XML), a reference of every kind each format can hold: wherever the formats hold the
+// same data, the references read the same.
 
 #include <gtest/gtest.h>
 
@@ -33,21 +34,25 @@ std::vector<std::string> References(const std::string& file, InputKind expectedK
 }
 
 TEST(FourWays, SameReferencesFromEachFormat) {
-  std::vector<std::size_t> all(8);
+  std::vector<std::size_t> all(13);
   std::iota(all.begin(), all.end(), 1);
   const auto ris = References("four_ways.ris", InputKind::Ris, all);
   ASSERT_EQ(ris.size(), all.size());
   // Each file holds, in the same order, the references of the RIS file that its format can
-  // hold: MEDLINE only journal articles, books and chapters.
+  // hold: a journal article, a book, a chapter, a conference paper, a thesis, a report, a
+  // newspaper article, a web page, a magazine article, an edited book, an encyclopedia's entry, a
+  // dictionary's entry and a government document. BibTeX and CSL-JSON write the last as a
+  // report, BibTeX the dictionary's entry as an encyclopedia's; MEDLINE holds only journal
+  // articles, books and chapters.
   const struct {
     const char* file;
     InputKind kind;
     std::vector<std::size_t> held;
   } others[] = {
-      {"four_ways.bib", InputKind::BibTeX, {1, 2, 3, 4, 5, 6}},
+      {"four_ways.bib", InputKind::BibTeX, all},
       {"four_ways.json", InputKind::CslJson, all},
       {"four_ways.xml", InputKind::EndNoteXml, all},
-      {"four_ways.nbib", InputKind::Medline, {1, 2, 3}},
+      {"four_ways.nbib", InputKind::Medline, {1, 2, 3, 10}},
   };
   for (const auto& other : others) {
     SCOPED_TRACE(other.file);

@@ -93,6 +93,9 @@ TEST(MedlineReader, LinesAndRecords) {
       {"byte-order mark", "\xEF\xBB\xBFPMID- 1\nTI  - A long\n      title\nPMID- 2\nTI  - B"},
       {"text before the first record", "Search results\nTI  - ignored\nPMID- 1\nTI  - A long\n      title\n"
                                        "PMID- 2\nTI  - B\n"},
+      {"exports joined with their byte-order marks",
+       "\xEF\xBB\xBFPMID- 1\nTI  - A long\n      title\n\n\xEF\xBB\xBFPMID- 2\nTI  - B\n"},
+      {"no blank after the hyphen of a known tag", "PMID-1\nTI  -A long\n      title\nPMID-2\nTI  -B\n"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.label);
@@ -110,6 +113,11 @@ TEST(MedlineReader, WarnsAboutLinesOfNoKnownShape) {
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_EQ(warnings[0].line, 3u);
   EXPECT_EQ(warnings[0].message, "a line that is neither \"TAG - value\" nor indented: read as more of the value before");
+  // What stands before the first record is said once.
+  warnings.clear();
+  EXPECT_EQ(Read("\nSearch results\nTI  - lost\n\rPMID- 1\n", &warnings), Read("PMID- 1\n"));
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0], (ReadWarning{2, "text before the first \"PMID-\" line belongs to no record: left out"}));
 }
 
 TEST(MedlineReader, RefusesIllFormedUtf8) {
