@@ -2,7 +2,8 @@
 // Opening a generated RIS file in the window: from the click on "Open RIS..." to the list
 // painted on screen, the stages on the way (read, the list into the view's document), and how
 // long the window stays frozen while it reads and once the list is shown: the longest gap
-// between the ticks of a 5 ms timer during a load, Copy All, Ctrl+A, Ctrl+C, Find and zoom.
+// between the ticks of a 5 ms timer during a load, Copy All, a paste into another program,
+// Ctrl+A, Ctrl+C, Find and zoom.
 // Counters: longest_gap_ms (that gap), peak_rss_mb (the process's peak so far: run one
 // benchmark per process, with --benchmark_filter, to read it for that one).
 //
@@ -351,7 +352,8 @@ void BM_ShownListMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_ShownListMemory)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// What a program pasting Copy All's list gets, as RTF: the window makes it when asked.
+// What a program pasting Copy All's list gets, as RTF, at once: the time until the window
+// has it.
 void BM_PasteRtfOfCopyAll(benchmark::State& state) {
   TimeStepsAfterList(state, [&state](ui::TfrmMain& window) {
     QTest::mouseClick(window.btnCopy, Qt::LeftButton);
@@ -360,6 +362,22 @@ void BM_PasteRtfOfCopyAll(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_PasteRtfOfCopyAll)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Copy All, a second for the user to go to another program, then that program pasting the
+// list as RTF, HTML and text: on X11 each is asked of the window's thread, and
+// longest_gap_ms is how long the window froze for it.
+void BM_PasteAfterCopyAll(benchmark::State& state) {
+  TimeStepsAfterList(state, [&state](ui::TfrmMain& window) {
+    QTest::mouseClick(window.btnCopy, Qt::LeftButton);
+    QTest::qWait(1000);
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    for (const char* type : {"text/rtf", "text/html", "text/plain"}) {
+      if (mime->data(QLatin1String(type)).isEmpty()) state.SkipWithError("nothing to paste");
+      QApplication::processEvents();
+    }
+  });
+}
+BENCHMARK(BM_PasteAfterCopyAll)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Ctrl+A, then Ctrl+C, then the event loop for a second (on X11 the selection is offered
 // to other programs at Ctrl+A).

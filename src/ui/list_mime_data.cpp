@@ -4,6 +4,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <new>
 #include <string>
 
 #include "lists/render.h"
@@ -34,20 +35,59 @@ std::optional<ListFormat> FormatOf(const QString& mimeType) {
   return std::nullopt;
 }
 
-// Appends to a QByteArray without a copy of the whole list on the way.
+// Thrown out of the writing when it is to stop.
+struct Stopped {};
+
+// Appends to a QByteArray without a copy of the whole list on the way; stops when told.
 class ByteArrayOutput final : public ByteOutput {
  public:
-  explicit ByteArrayOutput(QByteArray& bytes) : bytes_(bytes) {}
-  void Write(std::string_view bytes) override { bytes_.append(bytes.data(), static_cast<qsizetype>(bytes.size())); }
+  ByteArrayOutput(QByteArray& bytes, const std::atomic<bool>& stop) : bytes_(bytes), stop_(stop) {}
+  void Write(std::string_view bytes) override {
+    if (stop_) throw Stopped{};
+    bytes_.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  }
 
  private:
   QByteArray& bytes_;
+  const std::atomic<bool>& stop_;
 };
 
 }  // namespace
 
-ListMimeData::ListMimeData(std::shared_ptr<const EntryList> entries, const Today& today)
-    : entries_(std::move(entries)), today_(today) {}
+ListRendering::ListRendering(std::shared_ptr<const EntryList> entries, const Today& today)
+    : entries_(std::move(entries)), today_(today), thread_([this] { Run(); }) {}
+
+ListRendering::~ListRendering() {
+  stop_ = true;
+  thread_.join();
+}
+
+void ListRendering::Run() {
+  // RTF first: word processors ask for it.
+  for (const ListFormat format : {ListFormat::Rtf, ListFormat::Html, ListFormat::PlainText}) {
+    QByteArray bytes;
+    try {
+      ByteArrayOutput output(bytes, stop_);
+      WriteReferenceList(*entries_, today_, format, output);
+    } catch (const Stopped&) {
+      return;
+    } catch (const std::bad_alloc&) {
+      bytes.clear();
+    }
+    const std::lock_guard lock(mutex_);
+    bytes_[static_cast<std::size_t>(format)] = std::move(bytes);
+    written_.notify_all();
+  }
+}
+
+const QByteArray& ListRendering::Bytes(ListFormat format) {
+  std::unique_lock lock(mutex_);
+  std::optional<QByteArray>& slot = bytes_[static_cast<std::size_t>(format)];
+  written_.wait(lock, [&slot] { return slot.has_value(); });
+  return *slot;
+}
+
+ListMimeData::ListMimeData(std::shared_ptr<ListRendering> rendering) : rendering_(std::move(rendering)) {}
 
 ListMimeData::ListMimeData(const QTextDocumentFragment& text, const QFont& base, Extent extent)
     : text_(text), base_(base), extent_(extent) {}
@@ -76,14 +116,10 @@ QVariant ListMimeData::retrieveData(const QString& mimeType, QMetaType type) con
 }
 
 const QByteArray& ListMimeData::Rendered(ListFormat format) const {
+  if (rendering_ != nullptr) return rendering_->Bytes(format);
   std::optional<QByteArray>& slot = rendered_[static_cast<std::size_t>(format)];
   if (slot) return *slot;
   QByteArray& bytes = slot.emplace();
-  if (entries_ != nullptr) {
-    ByteArrayOutput output(bytes);
-    WriteReferenceList(*entries_, today_, format, output);
-    return bytes;
-  }
   if (!doc_) {
     // The copied text as a document of its own, with the view's font for unstyled text.
     QTextDocument text;

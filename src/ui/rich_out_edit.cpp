@@ -225,7 +225,15 @@ RichDocument RichOutEdit::ShownList() {
 }
 
 QMimeData* RichOutEdit::WholeListMimeData() const {
-  if (entries_ != nullptr) return new ui::ListMimeData(entries_, today_);
+  if (entries_ != nullptr) {
+    // Copy All, Ctrl+A (the selection on X11) and Ctrl+C offer the same bytes, written once.
+    std::shared_ptr<ListRendering> rendering = rendering_.lock();
+    if (rendering == nullptr || !rendering->Of(entries_)) {
+      rendering = std::make_shared<ListRendering>(entries_, today_);
+      rendering_ = rendering;
+    }
+    return new ui::ListMimeData(std::move(rendering));
+  }
   // What is copied is the list as it is meant to show, bold and italic included.
   const_cast<RichOutEdit*>(this)->ApplyPendingFormats();
   QTextCursor all(document());

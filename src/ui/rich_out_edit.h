@@ -23,6 +23,8 @@ class QMimeData;
 
 namespace torvel::ui {
 
+class ListRendering;
+
 class RichOutEdit : public QPlainTextEdit {
   Q_OBJECT
 
@@ -103,6 +105,8 @@ class RichOutEdit : public QPlainTextEdit {
   // whole list are then written from them.
   std::shared_ptr<const EntryList> entries_;
   Today today_;
+  // What copies of the whole unedited list share while any of them is on a clipboard.
+  mutable std::weak_ptr<ListRendering> rendering_;
   std::unique_ptr<PendingFormats> pending_;
   QTimer formatSlices_;
   int nextBlock_ = 0;               ///< where the slices go on

@@ -1334,6 +1334,14 @@ TEST_F(WindowTest, LongListHasItsFormatsWhereverItIsUsed) {
   ASSERT_TRUE(cli.has_value() && saved.has_value());
   EXPECT_EQ(cli->paragraphs.size(), 20000u);
   EXPECT_EQ(*saved, *cli);
+
+  // Copy All's formats are written on a thread of their own; a copy dropped before they are
+  // done stops it, and the next is written whole.
+  Click(window->btnCopy);
+  QGuiApplication::clipboard()->clear();
+  Click(window->btnCopy);
+  EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/rtf")).toStdString(),
+            torvel::test::ReadFixture(files.Path("cli.rtf").toStdString()));
 }
 
 // What is typed while formats are still being applied stays, marks the list edited, and is
