@@ -342,12 +342,17 @@ void BM_CopyAllAfterList(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyAllAfterList)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// One list opened and copied with Copy All, in a window of its own: run alone, peak_rss_mb is
-// the peak of showing and copying a list.
+// One list opened, copied with Copy All and pasted in every format, in a window of its own:
+// run alone, peak_rss_mb is the peak of showing and copying a list.
 void BM_ShownListMemory(benchmark::State& state) {
-  TimeStepsAfterList(state, [](ui::TfrmMain& window) {
+  TimeStepsAfterList(state, [&state](ui::TfrmMain& window) {
     QTest::mouseClick(window.btnCopy, Qt::LeftButton);
     QTest::qWait(1000);
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    for (const char* type : {"text/rtf", "text/html", "text/plain"}) {
+      if (mime->data(QLatin1String(type)).isEmpty()) state.SkipWithError("nothing to paste");
+    }
+    RunUntil([&window] { return !FormatsPending(window); });
   });
 }
 BENCHMARK(BM_ShownListMemory)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1);

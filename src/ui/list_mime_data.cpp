@@ -4,8 +4,11 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <zstd.h>
+
 #include <new>
 #include <string>
+#include <utility>
 
 #include "lists/render.h"
 #include "richtext/rtf_writer.h"
@@ -38,18 +41,47 @@ std::optional<ListFormat> FormatOf(const QString& mimeType) {
 // Thrown out of the writing when it is to stop.
 struct Stopped {};
 
-// Appends to a QByteArray without a copy of the whole list on the way; stops when told.
-class ByteArrayOutput final : public ByteOutput {
+// Packs what is written into zstd's frames as it comes; stops when told.
+class PackingOutput final : public ByteOutput {
  public:
-  ByteArrayOutput(QByteArray& bytes, const std::atomic<bool>& stop) : bytes_(bytes), stop_(stop) {}
+  explicit PackingOutput(const std::atomic<bool>& stop) : stop_(stop), context_(ZSTD_createCCtx()) {
+    if (context_ == nullptr) throw std::bad_alloc();
+    // The fastest level: a list packs to about a fifth either way.
+    ZSTD_CCtx_setParameter(context_.get(), ZSTD_c_compressionLevel, 1);
+  }
   void Write(std::string_view bytes) override {
     if (stop_) throw Stopped{};
-    bytes_.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    size_ += static_cast<qsizetype>(bytes.size());
+    Pack(bytes, ZSTD_e_continue);
+  }
+  /// Ends the frame: what was written, packed, and its size unpacked.
+  std::pair<QByteArray, qsizetype> Finish() {
+    Pack({}, ZSTD_e_end);
+    packed_.squeeze();
+    return {std::move(packed_), size_};
   }
 
  private:
-  QByteArray& bytes_;
+  void Pack(std::string_view bytes, ZSTD_EndDirective mode) {
+    ZSTD_inBuffer in{bytes.data(), bytes.size(), 0};
+    std::size_t left = 0;
+    do {
+      const qsizetype at = packed_.size();
+      packed_.resize(at + static_cast<qsizetype>(ZSTD_CStreamOutSize()));
+      ZSTD_outBuffer out{packed_.data() + at, ZSTD_CStreamOutSize(), 0};
+      left = ZSTD_compressStream2(context_.get(), &out, &in, mode);
+      if (ZSTD_isError(left) != 0) throw std::bad_alloc();
+      packed_.resize(at + static_cast<qsizetype>(out.pos));
+    } while (mode == ZSTD_e_end ? left != 0 : in.pos < in.size);
+  }
+
+  struct FreeContext {
+    void operator()(ZSTD_CCtx* context) const { ZSTD_freeCCtx(context); }
+  };
   const std::atomic<bool>& stop_;
+  std::unique_ptr<ZSTD_CCtx, FreeContext> context_;
+  QByteArray packed_;
+  qsizetype size_ = 0;
 };
 
 }  // namespace
@@ -62,29 +94,61 @@ ListRendering::~ListRendering() {
   thread_.join();
 }
 
+ListRendering::Packed ListRendering::Write(ListFormat format) const {
+  try {
+    PackingOutput output(stop_);
+    WriteReferenceList(*entries_, today_, format, output);
+    auto [bytes, size] = output.Finish();
+    return {std::move(bytes), size};
+  } catch (const std::bad_alloc&) {
+    return {};  // nothing to paste rather than a list cut short
+  }
+}
+
 void ListRendering::Run() {
   // RTF first: word processors ask for it.
   for (const ListFormat format : {ListFormat::Rtf, ListFormat::Html, ListFormat::PlainText}) {
-    QByteArray bytes;
+    Slot& slot = slots_[static_cast<std::size_t>(format)];
+    {
+      const std::lock_guard lock(mutex_);
+      if (slot.state != Slot::Waiting) continue;  // asked for before its turn
+      slot.state = Slot::Writing;
+    }
+    Packed packed;
     try {
-      ByteArrayOutput output(bytes, stop_);
-      WriteReferenceList(*entries_, today_, format, output);
+      packed = Write(format);
     } catch (const Stopped&) {
       return;
-    } catch (const std::bad_alloc&) {
-      bytes.clear();
     }
     const std::lock_guard lock(mutex_);
-    bytes_[static_cast<std::size_t>(format)] = std::move(bytes);
+    slot.packed = std::move(packed);
+    slot.state = Slot::Written;
     written_.notify_all();
   }
 }
 
-const QByteArray& ListRendering::Bytes(ListFormat format) {
+QByteArray ListRendering::Bytes(ListFormat format) {
+  Slot& slot = slots_[static_cast<std::size_t>(format)];
   std::unique_lock lock(mutex_);
-  std::optional<QByteArray>& slot = bytes_[static_cast<std::size_t>(format)];
-  written_.wait(lock, [&slot] { return slot.has_value(); });
-  return *slot;
+  if (slot.state == Slot::Waiting) {
+    // Not begun yet: written here at once rather than after the formats before it.
+    slot.state = Slot::Writing;
+    lock.unlock();
+    Packed packed = Write(format);
+    lock.lock();
+    slot.packed = std::move(packed);
+    slot.state = Slot::Written;
+    written_.notify_all();
+  }
+  written_.wait(lock, [&slot] { return slot.state == Slot::Written; });
+  const Packed packed = slot.packed;
+  lock.unlock();
+  if (packed.size == 0) return {};
+  QByteArray bytes(packed.size, Qt::Uninitialized);
+  const std::size_t size = ZSTD_decompress(bytes.data(), static_cast<std::size_t>(bytes.size()), packed.bytes.data(),
+                                           static_cast<std::size_t>(packed.bytes.size()));
+  if (ZSTD_isError(size) != 0 || size != static_cast<std::size_t>(packed.size)) return {};
+  return bytes;
 }
 
 ListMimeData::ListMimeData(std::shared_ptr<ListRendering> rendering) : rendering_(std::move(rendering)) {}
@@ -108,14 +172,14 @@ bool ListMimeData::hasFormat(const QString& mimeType) const { return FormatOf(mi
 QVariant ListMimeData::retrieveData(const QString& mimeType, QMetaType type) const {
   const std::optional<ListFormat> format = FormatOf(mimeType);
   if (!format) return QMimeData::retrieveData(mimeType, type);
-  const QByteArray& bytes = Rendered(*format);
+  const QByteArray bytes = Rendered(*format);
   if (*format == ListFormat::Rtf) return bytes;
   // Text is asked for as a QString, or as UTF-8 bytes.
   if (type.id() == QMetaType::QString) return QString::fromUtf8(bytes);
   return bytes;
 }
 
-const QByteArray& ListMimeData::Rendered(ListFormat format) const {
+QByteArray ListMimeData::Rendered(ListFormat format) const {
   if (rendering_ != nullptr) return rendering_->Bytes(format);
   std::optional<QByteArray>& slot = rendered_[static_cast<std::size_t>(format)];
   if (slot) return *slot;

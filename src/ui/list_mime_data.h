@@ -25,7 +25,8 @@
 namespace torvel::ui {
 
 /// The RTF, HTML and text of a whole list written from its entries, as the command line writes
-/// them, on a thread of its own.
+/// them, on a thread of its own. They are kept packed (zstd, about a fifth of their size), so a
+/// copied list costs little memory while it is on the clipboard, and unpacked when asked for.
 class ListRendering {
  public:
   /// Starts writing.
@@ -38,16 +39,26 @@ class ListRendering {
   /// Whether this is the list of `entries` (the same object).
   bool Of(const std::shared_ptr<const EntryList>& entries) const { return entries == entries_; }
   /// The bytes of `format`, once written (empty if memory ran out).
-  const QByteArray& Bytes(ListFormat format);
+  QByteArray Bytes(ListFormat format);
 
  private:
+  struct Packed {
+    QByteArray bytes;
+    qsizetype size = 0;  ///< unpacked
+  };
+  struct Slot {
+    enum { Waiting, Writing, Written } state = Waiting;
+    Packed packed;
+  };
+  /// The list in `format`, packed; throws Stopped when told to stop.
+  Packed Write(ListFormat format) const;
   void Run();
 
   std::shared_ptr<const EntryList> entries_;
   Today today_;
   std::mutex mutex_;
   std::condition_variable written_;
-  std::array<std::optional<QByteArray>, 3> bytes_;  ///< by ListFormat
+  std::array<Slot, 3> slots_;  ///< by ListFormat, under mutex_
   std::atomic<bool> stop_ = false;
   std::thread thread_;
 };
@@ -72,7 +83,7 @@ class ListMimeData : public QMimeData {
 
  private:
   /// The bytes of `format`, made on the first request.
-  const QByteArray& Rendered(ListFormat format) const;
+  QByteArray Rendered(ListFormat format) const;
 
   std::shared_ptr<ListRendering> rendering_;
   QTextDocumentFragment text_;
