@@ -368,13 +368,13 @@ void BM_PasteRtfOfCopyAll(benchmark::State& state) {
 }
 BENCHMARK(BM_PasteRtfOfCopyAll)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Copy All, a second for the user to go to another program, then that program pasting the
-// list as RTF, HTML and text: on X11 each is asked of the window's thread, and
-// longest_gap_ms is how long the window froze for it.
+// Copy All, the second argument's milliseconds for the user to go to another program, then
+// that program pasting the list as RTF, HTML and text: on X11 each is asked of the window's
+// thread, and longest_gap_ms is how long the window froze for it.
 void BM_PasteAfterCopyAll(benchmark::State& state) {
   TimeStepsAfterList(state, [&state](ui::TfrmMain& window) {
     QTest::mouseClick(window.btnCopy, Qt::LeftButton);
-    QTest::qWait(1000);
+    QTest::qWait(static_cast<int>(state.range(1)));
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     for (const char* type : {"text/rtf", "text/html", "text/plain"}) {
       if (mime->data(QLatin1String(type)).isEmpty()) state.SkipWithError("nothing to paste");
@@ -382,7 +382,11 @@ void BM_PasteAfterCopyAll(benchmark::State& state) {
     }
   });
 }
-BENCHMARK(BM_PasteAfterCopyAll)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PasteAfterCopyAll)
+    ->Args({100'000, 1000})
+    ->Args({100'000, 3000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // Ctrl+A, then Ctrl+C, then the event loop for a second (on X11 the selection is offered
 // to other programs at Ctrl+A).

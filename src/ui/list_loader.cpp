@@ -3,7 +3,6 @@
 
 #include <QFileInfo>
 #include <QTextBlock>
-#include <QTextLayout>
 #include <QTextDocument>
 #include <QThread>
 

@@ -6,6 +6,7 @@
 
 #include <zstd.h>
 
+#include <chrono>
 #include <new>
 #include <string>
 #include <utility>
@@ -41,15 +42,18 @@ std::optional<ListFormat> FormatOf(const QString& mimeType) {
 // Thrown out of the writing when it is to stop.
 struct Stopped {};
 
-// Packs what is written into zstd's frames as it comes; stops when told.
+// Packs what is written into zstd's frames as it comes; stops when told, and waits while a
+// paste waits for another format.
 class PackingOutput final : public ByteOutput {
  public:
-  explicit PackingOutput(const std::atomic<bool>& stop) : stop_(stop), context_(ZSTD_createCCtx()) {
+  PackingOutput(const std::atomic<bool>& stop, const std::atomic<int>& awaited, ListFormat format)
+      : stop_(stop), awaited_(awaited), format_(static_cast<int>(format)), context_(ZSTD_createCCtx()) {
     if (context_ == nullptr) throw std::bad_alloc();
     // The fastest level: a list packs to about a fifth either way.
     ZSTD_CCtx_setParameter(context_.get(), ZSTD_c_compressionLevel, 1);
   }
   void Write(std::string_view bytes) override {
+    while (!stop_ && awaited_ >= 0 && awaited_ != format_) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     if (stop_) throw Stopped{};
     size_ += static_cast<qsizetype>(bytes.size());
     Pack(bytes, ZSTD_e_continue);
@@ -79,6 +83,8 @@ class PackingOutput final : public ByteOutput {
     void operator()(ZSTD_CCtx* context) const { ZSTD_freeCCtx(context); }
   };
   const std::atomic<bool>& stop_;
+  const std::atomic<int>& awaited_;
+  int format_;
   std::unique_ptr<ZSTD_CCtx, FreeContext> context_;
   QByteArray packed_;
   qsizetype size_ = 0;
@@ -87,16 +93,21 @@ class PackingOutput final : public ByteOutput {
 }  // namespace
 
 ListRendering::ListRendering(std::shared_ptr<const EntryList> entries, const Today& today)
-    : entries_(std::move(entries)), today_(today), thread_([this] { Run(); }) {}
+    : entries_(std::move(entries)), today_(today) {
+  // A thread each: the three are ready in the time of one where there are cores for them.
+  for (const ListFormat format : {ListFormat::Rtf, ListFormat::Html, ListFormat::PlainText}) {
+    threads_.emplace_back([this, format] { Run(format); });
+  }
+}
 
 ListRendering::~ListRendering() {
   stop_ = true;
-  thread_.join();
+  for (std::thread& thread : threads_) thread.join();
 }
 
 ListRendering::Packed ListRendering::Write(ListFormat format) const {
   try {
-    PackingOutput output(stop_);
+    PackingOutput output(stop_, awaited_, format);
     WriteReferenceList(*entries_, today_, format, output);
     auto [bytes, size] = output.Finish();
     return {std::move(bytes), size};
@@ -105,43 +116,26 @@ ListRendering::Packed ListRendering::Write(ListFormat format) const {
   }
 }
 
-void ListRendering::Run() {
-  // RTF first: word processors ask for it.
-  for (const ListFormat format : {ListFormat::Rtf, ListFormat::Html, ListFormat::PlainText}) {
-    Slot& slot = slots_[static_cast<std::size_t>(format)];
-    {
-      const std::lock_guard lock(mutex_);
-      if (slot.state != Slot::Waiting) continue;  // asked for before its turn
-      slot.state = Slot::Writing;
-    }
-    Packed packed;
-    try {
-      packed = Write(format);
-    } catch (const Stopped&) {
-      return;
-    }
-    const std::lock_guard lock(mutex_);
-    slot.packed = std::move(packed);
-    slot.state = Slot::Written;
-    written_.notify_all();
+void ListRendering::Run(ListFormat format) {
+  Packed packed;
+  try {
+    packed = Write(format);
+  } catch (const Stopped&) {
+    return;
   }
+  const std::lock_guard lock(mutex_);
+  packed_[static_cast<std::size_t>(format)] = std::move(packed);
+  written_.notify_all();
 }
 
 QByteArray ListRendering::Bytes(ListFormat format) {
-  Slot& slot = slots_[static_cast<std::size_t>(format)];
   std::unique_lock lock(mutex_);
-  if (slot.state == Slot::Waiting) {
-    // Not begun yet: written here at once rather than after the formats before it.
-    slot.state = Slot::Writing;
-    lock.unlock();
-    Packed packed = Write(format);
-    lock.lock();
-    slot.packed = std::move(packed);
-    slot.state = Slot::Written;
-    written_.notify_all();
-  }
-  written_.wait(lock, [&slot] { return slot.state == Slot::Written; });
-  const Packed packed = slot.packed;
+  const std::optional<Packed>& slot = packed_[static_cast<std::size_t>(format)];
+  // The others pause meanwhile: the one asked for has the cores.
+  awaited_ = static_cast<int>(format);
+  written_.wait(lock, [&slot] { return slot.has_value(); });
+  awaited_ = -1;
+  const Packed packed = *slot;
   lock.unlock();
   if (packed.size == 0) return {};
   QByteArray bytes(packed.size, Qt::Uninitialized);

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "format/today.h"
 #include "records/entry.h"
@@ -25,7 +26,7 @@
 namespace torvel::ui {
 
 /// The RTF, HTML and text of a whole list written from its entries, as the command line writes
-/// them, on a thread of its own. They are kept packed (zstd, about a fifth of their size), so a
+/// them, on threads of their own. They are kept packed (zstd, about a fifth of their size), so a
 /// copied list costs little memory while it is on the clipboard, and unpacked when asked for.
 class ListRendering {
  public:
@@ -46,21 +47,18 @@ class ListRendering {
     QByteArray bytes;
     qsizetype size = 0;  ///< unpacked
   };
-  struct Slot {
-    enum { Waiting, Writing, Written } state = Waiting;
-    Packed packed;
-  };
   /// The list in `format`, packed; throws Stopped when told to stop.
   Packed Write(ListFormat format) const;
-  void Run();
+  void Run(ListFormat format);
 
   std::shared_ptr<const EntryList> entries_;
   Today today_;
   std::mutex mutex_;
   std::condition_variable written_;
-  std::array<Slot, 3> slots_;  ///< by ListFormat, under mutex_
+  std::array<std::optional<Packed>, 3> packed_;  ///< by ListFormat, under mutex_
   std::atomic<bool> stop_ = false;
-  std::thread thread_;
+  std::atomic<int> awaited_ = -1;  ///< the format a paste waits for, or -1
+  std::vector<std::thread> threads_;
 };
 
 class ListMimeData : public QMimeData {

@@ -6,12 +6,12 @@
 
 namespace torvel::ui {
 
-void PendingFormats::Add(QTextBlock block, int length, const FormatSpan* spans, std::size_t count) {
+void PendingFormats::Add(QTextBlock block, int length, std::span<const FormatSpan> spans, int from) {
   // The block's user state is the index of its entry: it goes with the block through edits
   // elsewhere, and a block split off it starts without one.
   block.setUserState(static_cast<int>(blocks_.size()));
-  blocks_.push_back({spans_.size(), count, length});
-  spans_.insert(spans_.end(), spans, spans + count);
+  blocks_.push_back({spans_.size(), spans.size(), length});
+  for (const FormatSpan& span : spans) spans_.push_back({span.start - from, span.end - from, span.format});
   ++waiting_;
 }
 

@@ -6,6 +6,7 @@
 #include <QTextCharFormat>
 
 #include <cstddef>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -26,8 +27,8 @@ class PendingFormats {
   void SetFormats(std::vector<QTextCharFormat> formats) { formats_ = std::move(formats); }
 
   /// Keeps the spans of `block`, whose text is `length` code units, and marks the block as
-  /// waiting for them (its user state).
-  void Add(QTextBlock block, int length, const FormatSpan* spans, std::size_t count);
+  /// waiting for them (its user state); the spans count from `from`, the block's start.
+  void Add(QTextBlock block, int length, std::span<const FormatSpan> spans, int from);
   /// Whether `block` waits for its formats.
   bool Waiting(const QTextBlock& block) const;
   /// Gives `block` its formats through `cursor`, a cursor of its document, if it waits for

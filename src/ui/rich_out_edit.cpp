@@ -303,11 +303,11 @@ bool RichOutEdit::canInsertFromMimeData(const QMimeData* source) const {
 void RichOutEdit::insertFromMimeData(const QMimeData* source) {
   // The plain-text editor would drop the formatting: bold names and italic titles pasted from
   // another list, or moved within this one, keep it.
+  ApplyInSight();
   if (source == nullptr || isReadOnly() || !source->hasHtml()) {
     QPlainTextEdit::insertFromMimeData(source);
     return;
   }
-  ApplyInSight();
   QTextCursor cursor = textCursor();
   cursor.insertFragment(QTextDocumentFragment::fromHtml(source->html(), document()));
   setTextCursor(cursor);

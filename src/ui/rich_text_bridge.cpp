@@ -206,11 +206,7 @@ void TextDocumentWriter::Flush() {
       const bool last = p + 1 == pendingParagraphs_.size();
       const int end = last ? static_cast<int>(pending_.size()) : pendingParagraphs_[p + 1].first - 1;
       const std::size_t endSpan = last ? spans_.size() : pendingParagraphs_[p + 1].second;
-      blockSpans_.clear();
-      for (std::size_t i = firstSpan; i < endSpan; ++i) {
-        blockSpans_.push_back({spans_[i].start - start, spans_[i].end - start, spans_[i].format});
-      }
-      later_->Add(block, end - start, blockSpans_.data(), blockSpans_.size());
+      later_->Add(block, end - start, std::span(spans_).subspan(firstSpan, endSpan - firstSpan), start);
     }
   }
   pending_.resize(0);  // keeps its memory for the next

@@ -68,7 +68,6 @@ class TextDocumentWriter {
   std::vector<FormatSpan> spans_;  ///< in pending_
   // The paragraphs in pending_: where each starts in it and in spans_.
   std::vector<std::pair<int, std::size_t>> pendingParagraphs_;
-  std::vector<FormatSpan> blockSpans_;  ///< one paragraph's spans, from its start
   std::unique_ptr<PendingFormats> later_;
 };
 

@@ -1350,11 +1350,13 @@ TEST_F(WindowTest, EditsWhileFormatsArePendingAreKept) {
   ScratchFiles files;
   Open(window->btnOpenRIS, WriteLongRis(files, 20000));
   ASSERT_TRUE(window->richOut->FormatsPending());
+  EXPECT_FALSE(window->richOut->document()->isUndoRedoEnabled()) << "formats to come are no undo steps";
   const int changes = window->richOut->TextChanges();
   TypeAtEnd(QStringLiteral(" edited"));
   EXPECT_GT(window->richOut->TextChanges(), changes);
   EXPECT_TRUE(window->isWindowModified());
   QTRY_VERIFY_WITH_TIMEOUT(!window->richOut->FormatsPending(), 60000);
+  EXPECT_TRUE(window->richOut->document()->isUndoRedoEnabled());
   EXPECT_TRUE(window->richOut->document()->isModified());
   EXPECT_TRUE(window->isWindowModified());
   EXPECT_TRUE(ViewParagraphs().last().endsWith(QStringLiteral(" edited")));
