@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "bench/corpus.h"
-#include "readers/bibtex_scanner.h"
+#include "readers/bibtex_reader.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // torvel_complexity_check: runs torvel on inputs of one pathological shape each, at 1 MB and
-// 8 MB, in every output form, and fails when the time per byte more than doubles from the
-// small input to the large one (a sign of work that grows faster than the input) or when
-// the peak memory passes 8 times the input plus 64 MB.
+// 8 MB (with --64 also at 64 MB, where a reader's memory shows beyond the 64 MB allowed on
+// top), in every output form, and fails when the time per byte more than doubles from one
+// size to the next (a sign of work that grows faster than the input) or when the peak memory
+// passes 8 times the input plus 64 MB.
 //
-// Usage: torvel_complexity_check TORVEL_BINARY [SHAPE...]   (SHAPE: part of a shape's name)
+// Usage: torvel_complexity_check TORVEL_BINARY [--64] [SHAPE...]   (SHAPE: part of a shape's name)
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -25,8 +26,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kMiB = std::size_t{1} << 20;
-constexpr std::size_t kSmall = kMiB, kLarge = 8 * kMiB;
-constexpr double kMaxGrowth = 2.0;  // of the time per byte from kSmall to kLarge
+constexpr double kMaxGrowth = 2.0;  // of the time per byte from one size to the next
+// From 8 to 64 MB the tables of a file of millions of fields or macros outgrow the processor's
+// caches, and each look-up costs some more: up to about twice as much was measured, where work
+// that grows as the square of the input takes 8 times as long per byte.
+constexpr double kMaxGrowthPastCaches = 3.0;
 constexpr std::size_t kMemoryFactor = 8, kMemorySlack = 64 * kMiB;
 constexpr int kRuns = 3;  // the fastest of these counts
 
@@ -95,6 +99,100 @@ const std::vector<Shape>& Shapes() {
          return Repeat(n, "TY  - JOUR\nTI  - A title\n", [](std::size_t) { return std::string("   and more words\n"); },
                        "ER  - \n");
        }},
+      {"CSL-JSON many authors", "csljson",
+       [](std::size_t n) {
+         return Repeat(n, "[{\"type\": \"article-journal\", \"title\": \"Many hands\", \"author\": [{\"family\": \"A\"}",
+                       [](std::size_t i) { return ", {\"family\": \"Author" + std::to_string(i) + "\", \"given\": \"A.\"}"; },
+                       "]}]\n");
+       }},
+      {"CSL-JSON tiny names", "csljson",
+       [](std::size_t n) {
+         return Repeat(n, "[{\"title\": \"Tiny\", \"author\": [{\"given\": \"a\"}",
+                       [](std::size_t) { return std::string(",{\"given\":\"a\"}"); }, "]}]\n");
+       }},
+      {"CSL-JSON empty names", "csljson",
+       [](std::size_t n) {
+         return Repeat(n, "[{\"title\": \"Nameless\", \"author\": [{}", [](std::size_t) { return std::string(",{}"); },
+                       "]}]\n");
+       }},
+      {"CSL-JSON tiny items", "csljson",
+       [](std::size_t n) {
+         return Repeat(n, "[{\"type\":\"a\"}", [](std::size_t) { return std::string(",{\"type\":\"a\"}"); }, "]\n");
+       }},
+      {"CSL-JSON empty items", "csljson",
+       [](std::size_t n) { return Repeat(n, "[{\"title\":\"T\"}", [](std::size_t) { return std::string(",{}"); }, "]\n"); }},
+      {"CSL-JSON warnings", "csljson",
+       [](std::size_t n) { return Repeat(n, "[{\"title\":\"T\"}", [](std::size_t) { return std::string(",\n0"); }, "]\n"); }},
+      {"CSL-JSON deep lists", "csljson",
+       [](std::size_t n) {
+         return Repeat(n, "[{\"title\":\"T\"}", [](std::size_t) { return std::string(",[[[[[[[[[[[[[[[[0]]]]]]]]]]]]]]]]"); },
+                       "]\n");
+       }},
+      {"MEDLINE many authors", "medline",
+       [](std::size_t n) {
+         return Repeat(n, "PMID- 1\nTI  - Many hands\n",
+                       [](std::size_t i) { return "FAU - Author" + std::to_string(i) + ", Ann\nAU  - Author A\n"; }, "");
+       }},
+      {"MEDLINE tiny records", "medline",
+       [](std::size_t n) { return Repeat(n, "", [](std::size_t) { return std::string("PMID- 1\nTI  - T\n"); }, ""); }},
+      {"MEDLINE warnings", "medline",
+       [](std::size_t n) { return Repeat(n, "PMID- 1\nTI  - T\n", [](std::size_t) { return std::string("x\n"); }, ""); }},
+      {"MEDLINE continuation lines", "medline",
+       [](std::size_t n) {
+         return Repeat(n, "PMID- 1\nAB  - An abstract\n", [](std::size_t) { return std::string("      and more words\n"); },
+                       "");
+       }},
+      {"MEDLINE lone CRs", "medline",
+       [](std::size_t n) { return Repeat(n, "PMID- 1\r", [](std::size_t) { return std::string("TI  - T\r"); }, ""); }},
+      {"EndNote XML many authors", "endnotexml",
+       [](std::size_t n) {
+         return Repeat(n, "<xml><records><record><titles><title>Many hands</title></titles><contributors><authors>",
+                       [](std::size_t i) { return "<author><style>Author" + std::to_string(i) + ", A.</style></author>"; },
+                       "</authors></contributors></record></records></xml>\n");
+       }},
+      {"EndNote XML records ended by \"</record >\"", "endnotexml",
+       [](std::size_t n) {
+         return Repeat(n, "<xml><records>",
+                       [](std::size_t) { return std::string("<record><titles><title>T</title></titles></record >"); },
+                       "</records></xml>\n");
+       }},
+      {"EndNote XML attributes", "endnotexml",
+       [](std::size_t n) {
+         return Repeat(n, "<xml><records><record><titles><title", [](std::size_t) { return std::string(" a=\"x\""); },
+                       ">T</title></titles></record></records></xml>\n");
+       }},
+      {"EndNote XML tiny elements", "endnotexml",
+       [](std::size_t n) {
+         return Repeat(n, "<xml><records><record><titles><title>Tiny</title></titles>",
+                       [](std::size_t) { return std::string("x<a/>"); }, "</record></records></xml>\n");
+       }},
+      {"EndNote XML tiny elements outside records", "endnotexml",
+       [](std::size_t n) {
+         return Repeat(n, "<xml><records><record><titles><title>T</title></titles></record>",
+                       [](std::size_t) { return std::string("<a/>"); }, "</records></xml>\n");
+       }},
+      {"EndNote XML tiny records", "endnotexml",
+       [](std::size_t n) {
+         return Repeat(n, "<xml><records>", [](std::size_t) { return std::string("<record/>"); }, "</records></xml>\n");
+       }},
+      {"EndNote XML nested records", "endnotexml",
+       [](std::size_t n) {
+         // Records nested a thousand levels each, one after the other.
+         const std::string record = "<record><titles><title>" + [] {
+           std::string deep;
+           for (int i = 0; i < 1000; ++i) deep += "<style>";
+           deep += "x";
+           for (int i = 0; i < 1000; ++i) deep += "</style>";
+           return deep;
+         }() + "</title></titles></record>";
+         return Repeat(n, "<xml><records>", [&](std::size_t) { return record; }, "</records></xml>\n");
+       }},
+      {"EndNote XML warnings", "endnotexml",
+       [](std::size_t n) {
+         return Repeat(n, "<xml><records>",
+                       [](std::size_t) { return std::string("<record><authors>x</authors></record>\n"); },
+                       "</records></xml>\n");
+       }},
   };
   return shapes;
 }
@@ -141,7 +239,7 @@ Run RunOnce(const std::string& torvel, const fs::path& input, const char* from, 
   return run;
 }
 
-// The fastest of a few runs (one when a run is slow anyway); the highest peak.
+// The fastest of a few runs (two when a run is slow anyway); the highest peak.
 Run Measure(const std::string& torvel, const fs::path& input, const char* from, const char* to, const fs::path& out,
             unsigned cpuSeconds, std::size_t inputBytes) {
   Run best;
@@ -151,7 +249,7 @@ Run Measure(const std::string& torvel, const fs::path& input, const char* from, 
     if (i == 0 || run.seconds < best.seconds) best.seconds = run.seconds;
     best.peak = std::max(best.peak, run.peak);
     best.ok = true;
-    if (run.seconds > 1.0) break;
+    if (run.seconds > 1.0 && i > 0) break;
   }
   return best;
 }
@@ -160,61 +258,78 @@ Run Measure(const std::string& torvel, const fs::path& input, const char* from, 
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fputs("usage: torvel_complexity_check TORVEL_BINARY [SHAPE...]\n", stderr);
+    std::fputs("usage: torvel_complexity_check TORVEL_BINARY [--64] [SHAPE...]\n", stderr);
     return 2;
   }
   const std::string torvel = argv[1];
-  const std::vector<std::string_view> only(argv + 2, argv + argc);
+  std::vector<std::string_view> only(argv + 2, argv + argc);
+  const auto longMode = std::find(only.begin(), only.end(), "--64");
+  std::vector<std::size_t> sizes = {kMiB, 8 * kMiB};
+  if (longMode != only.end()) {
+    sizes.push_back(64 * kMiB);
+    only.erase(longMode);
+  }
   const fs::path dir = fs::temp_directory_path() / ("torvel-complexity-" + std::to_string(getpid()));
   fs::create_directories(dir);
   const char* forms[] = {"text", "html", "rtf", "json"};
 
-  std::printf("%-46s %-5s %9s %9s %7s %9s  %s\n", "shape", "to", "1 MB ms", "8 MB ms", "growth", "peak MB", "result");
+  std::printf("%-46s %-5s", "shape", "to");
+  for (const std::size_t size : sizes) std::printf(" %6zu MB ms", size / kMiB);
+  std::printf(" %7s %9s  %s\n", "growth", "peak MB", "result");
   int failures = 0;
   for (const Shape& shape : Shapes()) {
     if (!only.empty() &&
         std::none_of(only.begin(), only.end(), [&](std::string_view o) { return std::string_view(shape.name).find(o) != std::string_view::npos; }))
       continue;
-    const fs::path small = dir / "small", large = dir / "large", out = dir / "out";
-    std::size_t sizes[2] = {};
-    for (const auto& [path, bytes, size] : {std::tuple{small, kSmall, &sizes[0]}, std::tuple{large, kLarge, &sizes[1]}}) {
-      const std::string text = shape.make(bytes);
-      std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
-      *size = text.size();
+    std::vector<fs::path> paths;
+    std::vector<std::size_t> bytes;
+    for (const std::size_t size : sizes) {
+      const std::string text = shape.make(size);
+      paths.push_back(dir / ("input" + std::to_string(size / kMiB)));
+      std::ofstream(paths.back(), std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+      bytes.push_back(text.size());
     }
+    const fs::path out = dir / "out";
     bool shapeFailed = false;
     for (const char* to : forms) {
+      std::printf("%-46s %-5s", shape.name, to);
       if (shapeFailed) {
-        std::printf("%-46s %-5s %9s %9s %7s %9s  %s\n", shape.name, to, "-", "-", "-", "-", "skipped");
+        for (std::size_t k = 0; k < sizes.size(); ++k) std::printf(" %12s", "-");
+        std::printf(" %7s %9s  %s\n", "-", "-", "skipped");
         continue;
       }
-      const Run one = Measure(torvel, small, shape.from, to, out, 30, sizes[0]);
-      Run eight;
-      if (one.ok) {
-        // Linear work takes about 8 times as long; far more is cut short, within a minute.
-        const auto limit = static_cast<unsigned>(std::clamp(20.0 * kLarge / kSmall * one.seconds, 5.0, 60.0));
-        eight = Measure(torvel, large, shape.from, to, out, limit, sizes[1]);
-      }
-      const double perByte1 = one.seconds / static_cast<double>(sizes[0]);
-      const double perByte8 = eight.seconds / static_cast<double>(sizes[1]);
-      // Below a few milliseconds the clock's grain decides; the small run counts as 5 ms.
-      const double growth = perByte8 / std::max(perByte1, 0.005 / static_cast<double>(sizes[0]));
-      const std::size_t bound = kMemoryFactor * sizes[1] + kMemorySlack;
       std::string result = "ok";
-      if (!one.ok) {
-        result = "1 MB: " + one.why;
-      } else if (!eight.ok) {
-        result = "8 MB: " + eight.why;
-      } else if (growth > kMaxGrowth) {
-        result = "time per byte grows";
-      } else if (eight.peak > bound) {
-        result = "memory above " + std::to_string(bound / kMiB) + " MB";
+      double growth = 0;
+      std::size_t peak = 0;
+      Run previous;
+      std::size_t k = 0;
+      for (; k < sizes.size() && result == "ok"; ++k) {
+        // Linear work takes about as many times as long as the input is larger; far more is
+        // cut short, within two minutes.
+        const double ratio = k == 0 ? 1.0 : static_cast<double>(bytes[k]) / static_cast<double>(bytes[k - 1]);
+        const auto limit = static_cast<unsigned>(k == 0 ? 30.0 : std::clamp(20.0 * ratio * previous.seconds, 5.0, 120.0));
+        const Run run = Measure(torvel, paths[k], shape.from, to, out, limit, bytes[k]);
+        std::printf(" %12.1f", run.seconds * 1000);
+        const std::size_t bound = kMemoryFactor * bytes[k] + kMemorySlack;
+        if (!run.ok) {
+          result = std::to_string(sizes[k] / kMiB) + " MB: " + run.why;
+        } else if (run.peak > bound) {
+          result = std::to_string(sizes[k] / kMiB) + " MB: memory above " + std::to_string(bound / kMiB) + " MB";
+        } else if (k > 0) {
+          // Below a few milliseconds the clock's grain decides; a small run counts as 5 ms.
+          const double perByte = run.seconds / static_cast<double>(bytes[k]);
+          const double before = std::max(previous.seconds, 0.005) / static_cast<double>(bytes[k - 1]);
+          growth = std::max(growth, perByte / before);
+          if (perByte / before > (sizes[k] > 8 * kMiB ? kMaxGrowthPastCaches : kMaxGrowth)) result = "time per byte grows";
+        }
+        peak = run.peak;
+        previous = run;
       }
+      for (; k < sizes.size(); ++k) std::printf(" %12s", "-");
       const bool failed = result != "ok";
       failures += failed;
       shapeFailed = failed;
-      std::printf("%-46s %-5s %9.1f %9.1f %7.2f %9zu  %s\n", shape.name, to, one.seconds * 1000, eight.seconds * 1000,
-                  one.ok && eight.ok ? growth : 0.0, eight.peak / kMiB, result.c_str());
+      std::printf(" %7.2f %9zu  %s\n", growth, peak / kMiB, result.c_str());
       std::fflush(stdout);
     }
   }

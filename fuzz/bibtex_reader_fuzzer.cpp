@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "fuzz_checks.h"
-#include "readers/bibtex_scanner.h"
+#include "readers/bibtex_reader.h"
 
 using namespace torvel;
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "readers/bibliography.h"
 #include "readers/decoding.h"
 #include "records/entry.h"
 #include "text/error.h"
@@ -38,7 +39,7 @@ void ForEachLine(View text, F f) {
 /// What a read of fuzzed bytes may fail with.
 struct ReadExpectations {
   std::string_view language = {};  ///< "JSON" or "XML": a file named "fuzz" that is not valid one
-  bool otherEncodings = false;     ///< the file may name an encoding of its own
+  bool otherEncodings = false;     ///< the file may name an encoding of its own, and refuse `encoding`
   std::string encoding = {};       ///< the code page the bytes are decoded from; empty for UTF-8
 };
 
@@ -66,6 +67,8 @@ bool ReadChecked(std::string_view bytes, EntryList& list, Read read, const ReadE
     const std::string syntax = "\"fuzz\" is not valid " + std::string(expect.language) + ": ";
     if (message == kDecodeErrorMessage) {
       Check(!wellFormed || expect.otherEncodings, "decoding error on bytes that decode");
+    } else if (expect.otherEncodings && message.starts_with("\"fuzz\" declares the encoding")) {
+      Check(!expect.encoding.empty(), "a declared encoding refused with no code page chosen");
     } else {
       Check(!expect.language.empty() && message.starts_with(syntax) && message.ends_with(").") &&
                 e.Detail().starts_with("fuzz:"),
@@ -74,6 +77,15 @@ bool ReadChecked(std::string_view bytes, EntryList& list, Read read, const ReadE
     Check(list.Count() == 0, "entries left after a failed read");
     return false;
   }
+}
+
+/// The code page the readers are told to read in the second read of each input: it maps all
+/// but five bytes.
+inline const std::string kChosenCodePage = "windows-1252";
+
+/// Reads `bytes` as `kind` through the dispatcher, from kChosenCodePage.
+inline int ReadFromCodePage(InputKind kind, std::string_view bytes, EntryList& list) {
+  return ReadBibliography(bytes, "fuzz", list, {.kind = kind, .encoding = kChosenCodePage}).count;
 }
 
 /// Every entry opens with TY, every stored tag is trimmed and upper-cased, and the lookups

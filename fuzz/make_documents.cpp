@@ -13,7 +13,7 @@
 
 #include "support/document_bytes.h"
 #include "format/today.h"
-#include "readers/bibtex_scanner.h"
+#include "readers/bibtex_reader.h"
 #include "readers/ris_reader.h"
 
 namespace {

@@ -2,7 +2,8 @@
 // Fuzzes ReadMedline. Beyond not crashing: it fails only on ill-formed UTF-8, with the
 // decoding message and an empty list; otherwise it makes one entry per "PMID-" tag line
 // (counted here from the line rules), each opening with TY, tags trimmed and upper-cased, no
-// value holding a line end or blank, and the lookups agree with the stored values.
+// value holding a line end or blank, and the lookups agree with the stored values. The same
+// bytes read from a code page fail or read alike.
 
 #include <cstdint>
 #include <string_view>
@@ -29,11 +30,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace torvel;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   EntryList list;
-  if (!fuzz::ReadChecked(bytes, list, [](std::string_view b, EntryList& l) { return ReadMedline(b, l); })) return 0;
-  fuzz::Check(list.Count() == CountRecordLines(bytes), "not one entry per PMID line");
-  fuzz::CheckEntries(list, [](TextView, TextView value) {
+  if (fuzz::ReadChecked(bytes, list, [](std::string_view b, EntryList& l) { return ReadMedline(b, l); }))
+    fuzz::Check(list.Count() == CountRecordLines(bytes), "not one entry per PMID line");
+  const auto eachValue = [](TextView, TextView value) {
     fuzz::Check(value.find_first_of(u"\r\n") == TextView::npos, "line end inside a value");
     fuzz::Check(!TrimView(value).empty(), "blank value");
-  });
+  };
+  fuzz::CheckEntries(list, eachValue);
+  // The same bytes from the code page a user names.
+  if (fuzz::ReadChecked(
+          bytes, list, [](std::string_view b, EntryList& l) { return fuzz::ReadFromCodePage(InputKind::Medline, b, l); },
+          {.encoding = fuzz::kChosenCodePage}))
+    fuzz::CheckEntries(list, eachValue);
   return 0;
 }

@@ -16,7 +16,7 @@
 #include "support/document_bytes.h"
 #include "format/format_entry.h"
 #include "format/today.h"
-#include "readers/bibtex_scanner.h"
+#include "readers/bibtex_reader.h"
 #include "readers/ris_reader.h"
 #include "lists/render.h"
 #include "lists/rich_sink.h"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs one libFuzzer target of the fuzz preset with the options that let it find slow and
 # memory-hungry inputs, not only crashes: inputs up to 64 KiB (macro chains and same-shaped
-# fields only blow up past the default few KiB), 10 s per input, 2 GB of memory.
+# fields only blow up past the default few KiB; FUZZ_MAX_LEN=1048576 for shapes that need more,
+# deep nesting in XML), 10 s per input, 2 GB of memory.
 #
-# Usage: fuzz/run.sh TARGET SECONDS [SEED_DIR...]
+# Usage: [FUZZ_MAX_LEN=BYTES] fuzz/run.sh TARGET SECONDS [SEED_DIR...]
 #   TARGET   utf8_fuzzer, ris_reader_fuzzer, bibtex_reader_fuzzer, csl_json_reader_fuzzer,
 #            medline_reader_fuzzer, endnote_xml_reader_fuzzer, rtf_reader_fuzzer or pipeline_fuzzer
 #   SECONDS  how long to fuzz (-max_total_time)
@@ -36,6 +37,6 @@ starts=(fuzz/corpus/"$target")
 
 exec "$binary" "$work" "${starts[@]}" "$@" \
   ${dict:+-dict=$dict} \
-  -max_len=65536 -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=2048 \
+  -max_len="${FUZZ_MAX_LEN:-65536}" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=2048 \
   -max_total_time="$seconds" -print_final_stats=1 \
   -artifact_prefix="$findings/"

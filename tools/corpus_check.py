@@ -30,7 +30,7 @@ one line per record, in the same order). Each reference is counted in every cate
   dash range      a page range printed with its en dash, em dash, minus or "--"
   raw markup      HTML tags or entities printed as they stand
   empty record    a reference that shows nothing but punctuation, from a record that holds
-                  something a reference shows
+                  something a reference shows or nothing at all
 
 The BibTeX categories read the .bib file itself, lightly, and find each entry's reference by its
 title.
@@ -180,9 +180,8 @@ def printed_initials(line, family):
     if not fam:
         return None
     # The most initials any name of that family shows: a list may hold two Smiths.
-    counts = [len(m.group(1).split()) if m.group(1) else 0
-              for m in re.finditer(r"(?:^|\s)" + re.escape(fam) + r"(?: [A-Za-z0-9]{1,4})?(?: \(([^()]*)\))?(?=\s|$|\()",
-                                   folded)]
+    pattern = r"(?:^|\s)" + re.escape(fam) + r"(?: [A-Za-z0-9]{1,4})?(?: \(([^()]*)\))?(?=\s|$|\()"
+    counts = [len(m.group(1).split()) if m.group(1) else 0 for m in re.finditer(pattern, folded)]
     return max(counts) if counts else None
 
 
@@ -501,9 +500,13 @@ SHOWN_TAGS = {"TI", "T1", "AU", "A1", "A2", "ED", "AG", "JO", "JF", "T2", "JA", 
 
 
 def empty_record(rec, line):
-    if not any(first(rec, tag) for tag in SHOWN_TAGS):
-        return False  # nothing to show: no data was lost
-    return re.fullmatch(r"\d+\.[\s.,;:]*(\(unpublished\)\.|Ph D Thesis\.|\(Retrieved on [^)]*\)\.)?[\s.]*", line) is not None
+    # A record of fields that no reference shows (biblatex-apa's legal entries) has nothing to
+    # lose; one of no field at all should not be there (an "@" in a comment read as an entry).
+    holds_other = any(t != "TY" and any(v.strip() for v in vs) for t, vs in rec.items())
+    if holds_other and not any(first(rec, tag) for tag in SHOWN_TAGS):
+        return False
+    fixed_text = r"(\(unpublished\)\.|Ph D Thesis\.|\(Retrieved on [^)]*\)\.)?"
+    return re.fullmatch(r"\d+\.[\s.,;:]*" + fixed_text + r"[\s.]*", line) is not None
 
 
 # Tests of a record and its line; the BibTeX sources add those of bib_name_checks and
@@ -517,9 +520,11 @@ TESTS = {"empty slot": empty_slot, "doubled stop": doubled_stop, "page range": p
 def files_of(args):
     for p in args:
         if os.path.isdir(p):
-            for name in sorted(os.listdir(p)):
-                if not name.endswith((".md", ".txt")):
-                    yield os.path.join(p, name)
+            for folder, subfolders, names in os.walk(p):
+                subfolders.sort()
+                for name in sorted(names):
+                    if not name.endswith((".md", ".txt")):
+                        yield os.path.join(folder, name)
         else:
             yield p
 

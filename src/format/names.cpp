@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "format/names.h"
 
-#include <vector>
+#include <algorithm>
+#include <cstdint>
 
 #include "text/person_name.h"
 #include "text/unicode.h"
@@ -96,10 +97,12 @@ bool HasLetterOrDigit(TextView word) {
   return false;
 }
 
-// The initials of the given names. A name in parentheses ("Fatemeh (Shadi)") is another form of
-// the names before it, and "-M." after "J." the second half of "J.-M.": neither adds initials.
-void CollectInitials(TextView given, bool smallLetters, std::vector<char32_t>& initials) {
-  bool inParentheses = false;
+// Calls f(initial) for each initial of the given names, in order. A name in parentheses
+// ("Fatemeh (Shadi)") is another form of the names before it, and "-M." after "J." the second
+// half of "J.-M.": neither adds initials.
+template <class F>
+void ForEachInitial(TextView given, bool smallLetters, F f) {
+  bool inParentheses = false, any = false;
   for (std::size_t pos = 0;;) {
     TextView word = NextWord(given, pos);
     if (word.empty()) break;
@@ -107,33 +110,43 @@ void CollectInitials(TextView given, bool smallLetters, std::vector<char32_t>& i
       inParentheses = word.back() != u')';
       continue;
     }
-    if (word.front() == u'-' && !initials.empty()) continue;
+    if (word.front() == u'-' && any) continue;
     while (word.size() > 1 && word.front() == u'.') word.remove_prefix(1);  // "S .U." is "S. U."
     if (!HasLetterOrDigit(word)) continue;
+    any = true;
     if (IsRunTogether(word, smallLetters)) {
-      for (const char16_t c : word) initials.push_back(c);
+      for (const char16_t c : word) f(c);
       continue;
     }
     const std::size_t n = InitialCount(word);
-    for (std::size_t k = 0; k < n; ++k) initials.push_back(n == 1 ? InitialOf(word) : InitialAt(word, k));
+    for (std::size_t k = 0; k < n; ++k) f(n == 1 ? InitialOf(word) : InitialAt(word, k));
   }
 }
 
-// Initials are "X Y Z" trimmed: initials that are blanks or controls drop out only at the ends.
+// Initials are "X Y Z" trimmed: initials that are controls drop out only at the ends. Only given
+// names that hold a control character need a first pass to find where they end.
 void WriteInitials(ReferenceSink& out, TextView given, bool smallLetters) {
-  std::vector<char32_t> initials;
-  CollectInitials(given, smallLetters, initials);
-  std::size_t first = 0, last = initials.size();
-  while (first < last && initials[first] <= 32) ++first;
-  while (last > first && initials[last - 1] <= 32) --last;
-  if (first == last) return;
-  out.Write(u" (");
-  for (std::size_t k = first; k < last; ++k) {
-    char16_t unit[3] = {u' '};
-    const std::size_t lead = k > first ? 1 : 0;
-    out.Write(TextView(unit, lead + PutCodePoint(unit + lead, initials[k])));
-  }
-  out.Write(u')');
+  std::size_t count = 0, first = 0, last = SIZE_MAX;
+  bool any = std::none_of(given.begin(), given.end(), [](char16_t c) { return c < 32; });
+  if (!any) ForEachInitial(given, smallLetters, [&](char32_t c) {
+    if (c > 32) {
+      if (!any) first = count;
+      last = count + 1;
+      any = true;
+    }
+    ++count;
+  });
+  if (!any) return;
+  count = 0;
+  ForEachInitial(given, smallLetters, [&](char32_t c) {
+    if (count >= first && count < last) {
+      char16_t unit[4] = {u' ', u'('};
+      const std::size_t lead = count > first ? 1 : 2;  // " (" before the first
+      out.Write(TextView(unit, lead + PutCodePoint(unit + lead, c)));
+    }
+    ++count;
+  });
+  if (count > first) out.Write(u')');
 }
 
 // BibTeX's "and others", and what RIS exporters write for it.

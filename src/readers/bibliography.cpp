@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "readers/bibtex_scanner.h"
+#include "readers/bibtex_reader.h"
 #include "readers/decoding.h"
 #include "readers/csl_json_reader.h"
 #include "readers/endnote_xml_reader.h"

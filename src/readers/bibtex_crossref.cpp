@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "readers/bibtex_crossref.h"
+#include "readers/bibtex_scanner.h"
 
 #include <algorithm>
 #include <array>

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "readers/bibtex_macros.h"
-#include "readers/bibtex_scanner.h"
+#include "readers/bibtex_fields.h"
 
 namespace torvel {
 

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "text/ascii.h"
 #include "text/scan.h"
 
 namespace torvel {
@@ -19,7 +20,6 @@ constexpr bool EndsName(char16_t c) {
   }
 }
 
-constexpr bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 // CR LF, LF and CR each become one space, as in every cleaned value.
 void AppendText(TextView s, Text& out) {
@@ -79,12 +79,12 @@ Part AppendPart(TextView raw, std::size_t& i, const BibMacros& macros, Text& out
   const TextView word = raw.substr(i, j - i);
   i = j;
   bool number = true;
-  for (char16_t d : word) number = number && IsDigit(d);
+  for (char16_t d : word) number = number && IsAsciiDigit(d);
   if (number) {
     out.append(word);
     return Part::Taken;
   }
-  if (IsDigit(word.front())) return Part::Malformed;  // neither a number nor a name: "2020a", "10-20"
+  if (IsAsciiDigit(word.front())) return Part::Malformed;  // neither a number nor a name: "2020a", "10-20"
   const auto value = macros.Find(word);
   if (!value) {
     if (undefined != nullptr) undefined->push_back(word);
@@ -102,7 +102,7 @@ std::optional<TextView> SelfExtension(TextView name, TextView raw) {
   SkipBlanks(raw, i);
   const std::size_t start = i;
   while (i < raw.size() && !EndsName(raw[i])) ++i;
-  if (i == start || IsDigit(raw[start]) || !SameTextAscii(raw.substr(start, i - start), name)) return std::nullopt;
+  if (i == start || IsAsciiDigit(raw[start]) || !SameTextAscii(raw.substr(start, i - start), name)) return std::nullopt;
   SkipBlanks(raw, i);
   if (i == raw.size() || raw[i] != u'#') return std::nullopt;
   return raw.substr(i + 1);
@@ -162,7 +162,7 @@ std::optional<TextView> SingleBibPart(TextView raw) {
     return raw.substr(1, raw.size() - 2);
   }
   for (char16_t c : raw)
-    if (!IsDigit(c)) return std::nullopt;
+    if (!IsAsciiDigit(c)) return std::nullopt;
   return raw;
 }
 

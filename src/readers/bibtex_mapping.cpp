@@ -4,8 +4,10 @@
 #include <array>
 
 #include "readers/bibtex_names.h"
+#include "readers/bibtex_scanner.h"
 #include "readers/tex.h"
 #include "records/vocabulary.h"
+#include "text/month_words.h"
 #include "text/scan.h"
 
 namespace torvel {
@@ -20,9 +22,12 @@ struct TypeRow {
   bool wholeWork = false;
 };
 
-constexpr auto kTypes = std::to_array<TypeRow>({
+constexpr auto kSubtypes = std::to_array<TypeRow>({
     {u"article", u"newspaper", u"NEWS"},
     {u"article", u"magazine", u"MGZN"},
+});
+
+constexpr auto kTypes = std::to_array<TypeRow>({
     {u"article", {}, u"JOUR"},
     {u"book", {}, u"BOOK", true},
     {u"incollection", {}, u"CHAP"},
@@ -81,9 +86,6 @@ constexpr auto kNamesRead = [] {
   return names;
 }();
 
-constexpr std::array<std::u16string_view, 12> kMonthKeys{u"jan", u"feb", u"mar", u"apr", u"may", u"jun",
-                                                          u"jul", u"aug", u"sep", u"oct", u"nov", u"dec"};
-
 // Slots by the first letter of their name: at most four names share one.
 constexpr auto kSlotsByLetter = [] {
   std::array<std::array<int, 4>, 26> table{};
@@ -109,12 +111,13 @@ int SlotOf(TextView name) {
 // The row of the entry's type (and subtype), or null for GEN.
 const TypeRow* KindOf(TextView entryType, TextView subtype) {
   const TextView type = TrimView(entryType);
-  subtype = TrimView(subtype);
   // Lengths first: most rows differ in length, and this runs for every entry.
+  const auto same = [](TextView a, TextView b) { return a.size() == b.size() && SameTextAscii(a, b); };
+  if (subtype = TrimView(subtype); !subtype.empty())
+    for (const auto& row : kSubtypes)
+      if (same(type, row.bibType) && same(subtype, row.subtype)) return &row;
   for (const auto& row : kTypes)
-    if (type.size() == row.bibType.size() && SameTextAscii(type, row.bibType) &&
-        (row.subtype.empty() || SameTextAscii(subtype, row.subtype)))
-      return &row;
+    if (same(type, row.bibType)) return &row;
   return nullptr;
 }
 
@@ -168,7 +171,7 @@ void BibMapper::Emit(TextView entryType, const BibFields& fields, const BibMacro
   const TypeRow* kind = KindOf(entryType, Has(kEntrySubtype) ? Raw(kEntrySubtype) : TextView());
   const TextView ty = kind == nullptr ? TextView(u"GEN") : kind->ty;
   entry.AddField(u"TY", ty);
-  const auto converted = [&](Slot k) { return Converted(k); };
+  const auto converted = [&](Slot k) { return Has(k) ? Converted(k) : TextView(); };
   writer_.WriteRows<Slot>(entry, kRows, converted);
   // An organization is the author of a manual or a standard that names no person, else the
   // publisher of a work that names none.
@@ -188,29 +191,14 @@ void BibMapper::Emit(TextView entryType, const BibFields& fields, const BibMacro
   }
   if (HasText(kEditor)) AddNames(Raw(kEditor), u"A2", entry);
   showsNothing_ = true;
-  entry.ForEachField([&](TextView key, TextView value) {
-    if (key != u"TY" && key != u"M3" && !TrimView(value).empty()) showsNothing_ = false;
-  });
+  for (const int slot : {kTitle, kAuthor, kEditor, kJournal, kJournalTitle, kBookTitle, kYear, kDate, kPublisher,
+                         kSchool, kInstitution, kOrganization, kUrl, kHowPublished, kPages, kVolume, kNumber, kAddress,
+                         kLocation, kSubtitle, kEdition, kUrlDate})
+    if (HasText(slot)) {
+      showsNothing_ = false;
+      break;
+    }
 }
-
-std::vector<TextView> BibMapper::UndefinedMacros() const {
-  std::vector<TextView> names;
-  for (const TextView name : undefined_) {
-    // The month macros are BibTeX's own.
-    bool month = false;
-    for (const auto key : kMonthKeys) month = month || SameTextAscii(name, key);
-    if (!month) names.push_back(name);
-  }
-  return names;
-}
-
-TextView BibMapper::Converted(int slot) {
-  text_.clear();
-  if (Has(slot)) AppendTexAsUnicode(Raw(slot), text_);
-  return TrimView(text_);
-}
-
-bool BibMapper::HasText(int slot) const { return Has(slot) && !TrimView(Raw(slot)).empty(); }
 
 // UR from the url field, else from the address that howpublished holds (as @misc entries write
 // it), else for a web page from its archive entry or DOI.
@@ -248,7 +236,9 @@ bool BibMapper::Collect(const BibFields& fields, const BibMacros& macros, Expans
     const auto offset = static_cast<std::uint32_t>(expanded_.size());
     // A value that is not of BibTeX's forms ({...}, "...", number, macro, joined by #) is
     // taken as cleaned by the scanner.
-    if (!ExpandBibValue(fields.RawAt(i), macros, expanded_, budget, &undefined_)) expanded_.append(fields.ValueAt(i));
+    // A month is a macro BibTeX defines itself ("mar"), or a text the reference does not show.
+    if (!ExpandBibValue(fields.RawAt(i), macros, expanded_, budget, k == kMonth ? nullptr : &undefined_))
+      expanded_.append(fields.ValueAt(i));
     slot = {nullptr, offset, static_cast<std::uint32_t>(expanded_.size() - offset)};
   }
   JoinSubtitle(kTitle, kSubtitle);
@@ -386,38 +376,54 @@ void BibMapper::AddPages(bool wholeWork, TRisEntry& entry) {
 
 // Names split by BibTeX's grammar before the braces go: {Barnes and Noble} is one name.
 void BibMapper::AddNames(TextView names, TextView tag, TRisEntry& entry) {
-  for (const TextView name : SplitBibNames(names)) AddName(name, tag, entry);
+  for (const TextView name : names_.Split(names)) AddName(name, tag, entry);
 }
 
 void BibMapper::AddName(TextView name, TextView tag, TRisEntry& entry) {
-  const BibName parts = ParseBibName(name);
+  // "Family, Given" as the writer would join its parts, with no brace or "=" to read: the whole
+  // name is read as TeX in one piece.
+  const auto plain = [](char16_t c) { return !IsTrimmable(c) && c != u'~'; };
+  if (const std::size_t comma = FindAny(name, 0, u',', u'{', u'=');
+      comma > 0 && comma + 2 < name.size() && name[comma] == u',' && name[comma + 1] == u' ' &&
+      plain(name[comma - 1]) && plain(name[comma + 2]) && plain(name.front()) && plain(name.back()) &&
+      FindAny(name, comma + 1, u',', u'{', u'=') == name.size()) {
+    text_.clear();
+    AppendTexAsUnicode(name, text_, TexContext::Name);
+    writer_.Add(entry, tag, TextView(text_));
+    return;
+  }
+  const BibName parts = names_.Parse(name);
   if (parts.others) {
     entry.AddField(tag, u"others");
     return;
   }
-  family_.clear();
-  AppendTexAsUnicode(parts.von, family_, TexContext::Name);
+  // Each part read as TeX on its own: braces and commands never span two parts.
+  const auto read = [](TextView tex, Text& out) {
+    out.clear();
+    if (!tex.empty()) AppendTexAsUnicode(tex, out, TexContext::Name);
+  };
+  read(parts.von, family_);
   if (!TrimView(family_).empty() && !parts.last.empty()) family_.push_back(u' ');
-  AppendTexAsUnicode(parts.last, family_, TexContext::Name);
+  if (!parts.last.empty()) AppendTexAsUnicode(parts.last, family_, TexContext::Name);
   if (parts.corporate) {
     // All family name: the trailing comma that the writer adds keeps it from being turned around.
     writer_.AddWholeName(entry, tag, TextView(family_));
     return;
   }
-  given_.clear();
-  AppendTexAsUnicode(parts.first, given_, TexContext::Name);
-  text_.clear();
-  AppendTexAsUnicode(parts.jr, text_, TexContext::Name);
+  read(parts.first, given_);
+  read(parts.jr, text_);
   writer_.AddName(entry, tag, TextView(family_), TextView(given_), TextView(text_));
 }
 
 int ParseBibMonth(TextView s) {
-  Text text = LowerAscii(TrimView(s));
-  if (!text.empty() && (text.front() == u'"' || text.front() == u'{')) text = StripBibValue(text);
-  if (const auto n = TryStrToInt(text); n && *n >= 1 && *n <= 12) return *n;
-  for (std::size_t i = 0; i < kMonthKeys.size(); ++i)
-    if (TextView(text).starts_with(kMonthKeys[i])) return static_cast<int>(i) + 1;
-  return 0;
+  s = TrimView(s);
+  // Delimiters of a second layer are rare: only they need a copy of the text.
+  if (!s.empty() && (s.front() == u'"' || s.front() == u'{')) {
+    const Text stripped = StripBibValue(LowerAscii(s));
+    return stripped.empty() || stripped.front() == u'"' || stripped.front() == u'{' ? 0 : ParseBibMonth(stripped);
+  }
+  if (const auto n = TryStrToInt(s); n && *n >= 1 && *n <= 12) return *n;
+  return MonthOfWord(s);
 }
 
 }  // namespace torvel

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "readers/bibtex_macros.h"
+#include "readers/bibtex_names.h"
 #include "readers/field_writer.h"
-#include "readers/bibtex_scanner.h"
+#include "readers/tex.h"
+#include "readers/bibtex_fields.h"
 
 namespace torvel {
 
@@ -30,8 +32,8 @@ class BibMapper {
   /// those it names.
   static std::span<const std::u16string_view> FieldsRead();
   /// The @string names that the last entry's fields use without a definition (they are
-  /// printed as written), but for the month names, which BibTeX defines itself.
-  std::vector<TextView> UndefinedMacros() const;
+  /// printed as written); a month field's are BibTeX's own month names, or not printed.
+  const std::vector<TextView>& UndefinedMacros() const { return undefined_; }
   /// Whether the last entry holds nothing that a reference shows (only fields of kinds that the
   /// style has no place for, such as biblatex-apa's legal entries).
   bool ShowsNothing() const { return showsNothing_; }
@@ -42,10 +44,14 @@ class BibMapper {
   void AddAddress(const BibFields& fields, const BibMacros& macros, ExpansionBudget* budget, bool webPage,
                   TRisEntry& entry);
   bool Has(int slot) const { return present_[static_cast<std::size_t>(slot)]; }
-  bool HasText(int slot) const;
+  bool HasText(int slot) const { return Has(slot) && !TrimView(Raw(slot)).empty(); }
   TextView Raw(int slot) const { return slots_[static_cast<std::size_t>(slot)].In(expanded_); }
   /// The slot's text with its TeX notation read, trimmed; empty when the entry lacks it.
-  TextView Converted(int slot);
+  TextView Converted(int slot) {
+    text_.clear();
+    if (Has(slot)) AppendTexAsUnicode(Raw(slot), text_);
+    return TrimView(text_);
+  }
   /// Adds `raw` under `tag` with its TeX notation read; `url` keeps "~", "--" and the like.
   void AddConverted(TextView tag, TextView raw, bool url, TRisEntry& entry);
   int Month(const BibFields& fields) const;
@@ -61,6 +67,7 @@ class BibMapper {
   Text expanded_, text_, family_, given_;
   std::vector<TextView> undefined_;
   bool showsNothing_ = false;
+  BibNameReader names_;
   detail::FieldWriter writer_;
 };
 

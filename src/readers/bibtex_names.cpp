@@ -4,6 +4,7 @@
 #include <array>
 
 #include "text/ascii.h"
+#include "text/scan.h"
 #include "text/unicode.h"
 
 namespace torvel {
@@ -60,39 +61,11 @@ bool BeginsLowerCase(TextView w) {
   return false;
 }
 
-// The words and commas of a name at brace depth 0: a comma is a word of its own.
-struct Word {
-  std::size_t begin, end;
-  bool comma;
-};
-
-std::vector<Word> WordsOf(TextView name) {
-  std::vector<Word> words;
-  long depth = 0;
-  std::size_t start = TextView::npos;
-  const auto close = [&](std::size_t at) {
-    if (start != TextView::npos) words.push_back({start, at, false});
-    start = TextView::npos;
-  };
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const char16_t c = name[i];
-    if (c == u'{') ++depth;
-    if (c == u'}' && depth > 0) --depth;
-    if (depth == 0 && (IsBlankChar(c) || c == u'~' || c == u',')) {
-      close(i);
-      if (c == u',') words.push_back({i, i + 1, true});
-      continue;
-    }
-    if (start == TextView::npos) start = i;
-  }
-  close(name.size());
-  return words;
-}
-
-// The text from the first to the last of words[from, to), as written between them.
-TextView Span(TextView name, const std::vector<Word>& words, std::size_t from, std::size_t to) {
-  if (from >= to) return {};
-  return name.substr(words[from].begin, words[to - 1].end - words[from].begin);
+// Without blanks and ties ("~") at either end.
+TextView TrimTies(TextView s) {
+  while (!s.empty() && (IsBlankChar(s.front()) || s.front() == u'~')) s.remove_prefix(1);
+  while (!s.empty() && (IsBlankChar(s.back()) || s.back() == u'~')) s.remove_suffix(1);
+  return s;
 }
 
 // Without its one pair of outer braces, when it has them.
@@ -109,6 +82,7 @@ TextView Unbraced(TextView s) {
 
 // biblatex's extended name format: every part between commas is "key=value".
 bool ReadExtendedName(TextView name, BibName& parts) {
+  if (name.find(u'=') == TextView::npos) return false;
   std::vector<TextView> pieces;
   long depth = 0;
   std::size_t start = 0;
@@ -139,46 +113,69 @@ bool ReadExtendedName(TextView name, BibName& parts) {
 
 }  // namespace
 
-std::vector<TextView> SplitBibNames(TextView field) {
-  std::vector<TextView> names;
+const std::vector<TextView>& BibNameReader::Split(TextView field) {
+  names_.clear();
+  const auto add = [&](TextView name) {
+    name = TrimView(name);
+    if (!name.empty()) names_.push_back(name);
+  };
+  // The search jumps from brace to brace and to the "d" of each "and", the rarest of its letters
+  // in names.
   long depth = 0;
   std::size_t start = 0;
-  for (std::size_t i = 0; i < field.size(); ++i) {
+  for (std::size_t i = 0; (i = FindAny(field, i, u'd', u'D', u'{', u'}')) < field.size(); ++i) {
     const char16_t c = field[i];
     if (c == u'{') ++depth;
     if (c == u'}' && depth > 0) --depth;
-    if (depth != 0 || !IsBlankChar(c)) continue;
-    // Blanks, "and" in any case, blanks.
-    std::size_t j = i;
-    while (j < field.size() && IsBlankChar(field[j])) ++j;
-    if (j + 3 < field.size() && SameTextAscii(field.substr(j, 3), u"and") && IsBlankChar(field[j + 3])) {
-      names.push_back(field.substr(start, i - start));
+    if (depth != 0 || c == u'{' || c == u'}') continue;
+    // A blank, "and" in any case, a blank.
+    if (i >= 3 && i + 1 < field.size() && (field[i - 1] | 0x20) == u'n' && (field[i - 2] | 0x20) == u'a' &&
+        IsBlankChar(field[i - 3]) && IsBlankChar(field[i + 1])) {
+      add(field.substr(start, i - 2 - start));
       // The blank after "and" may begin the next separator ("Doe and and Roe").
-      start = j + 3;
-      i = j + 2;
-      continue;
+      start = i + 1;
     }
-    i = j - 1;
   }
-  names.push_back(field.substr(start));
-  std::erase_if(names, [](TextView n) { return TrimView(n).empty(); });
-  for (TextView& n : names) n = TrimView(n);
-  return names;
+  add(field.substr(start));
+  return names_;
 }
 
-BibName ParseBibName(TextView name) {
+BibName BibNameReader::Parse(TextView name) {
   BibName parts;
   name = TrimView(name);
-  if (SameTextAscii(Unbraced(name), u"others")) {
+  if ((name.size() == 6 || name.size() == 8) && SameTextAscii(Unbraced(name), u"others")) {
     parts.others = true;
     return parts;
   }
+  // "Family, Given" (or "Family, Jr, Given") without braces, as most exports write names: its
+  // parts are between its commas. Braces and "=" (biblatex's names) need the whole grammar.
+  const std::size_t comma = FindAny(name, 0, u',', u'{', u'=');
+  if (comma < name.size() && name[comma] == u',') {
+    const std::size_t second = FindAny(name, comma + 1, u',', u'{', u'=');
+    const std::size_t other = second < name.size() && name[second] == u',' ? FindAny(name, second + 1, u'{', u'=')
+                                                                            : second;
+    if (other == name.size()) {
+      parts.last = TrimTies(name.substr(0, comma));
+      if (second == name.size()) {
+        parts.first = TrimTies(name.substr(comma + 1));
+      } else {
+        parts.jr = TrimTies(name.substr(comma + 1, second - comma - 1));
+        parts.first = TrimTies(name.substr(second + 1));
+      }
+      return parts;
+    }
+  }
   if (ReadExtendedName(name, parts)) return parts;
-  const std::vector<Word> words = WordsOf(name);
-  std::vector<std::size_t> commas;
-  for (std::size_t k = 0; k < words.size(); ++k)
-    if (words[k].comma) commas.push_back(k);
-  if (commas.empty()) {
+  FindWords(name);
+  const std::vector<Word>& words = words_;
+  // The text from the first to the last of words[from, to), as written between them.
+  const auto span = [&](std::size_t from, std::size_t to) {
+    return from >= to ? TextView() : name.substr(words[from].begin, words[to - 1].end - words[from].begin);
+  };
+  std::size_t firstComma = words.size(), secondComma = words.size();
+  for (std::size_t k = 0; k < words.size() && secondComma == words.size(); ++k)
+    if (words[k].comma) (firstComma == words.size() ? firstComma : secondComma) = k;
+  if (firstComma == words.size()) {
     const std::size_t n = words.size();
     if (n == 1 && Unbraced(name) != name) {
       parts.corporate = true;
@@ -187,7 +184,7 @@ BibName ParseBibName(TextView name) {
     }
     if (n == 0) return parts;
     // First von Last: the von part from the first to the last lower-case word before the last.
-    const auto lower = [&](std::size_t k) { return BeginsLowerCase(Span(name, words, k, k + 1)); };
+    const auto lower = [&](std::size_t k) { return BeginsLowerCase(span(k, k + 1)); };
     std::size_t vonStart = 0;
     while (vonStart + 1 < n && !lower(vonStart)) ++vonStart;
     std::size_t lastStart = n - 1;
@@ -198,20 +195,43 @@ BibName ParseBibName(TextView name) {
     } else {
       vonStart = n - 1;
     }
-    parts.first = Span(name, words, 0, vonStart);
-    parts.von = Span(name, words, vonStart, lastStart);
-    parts.last = Span(name, words, lastStart, n);
+    parts.first = span(0, vonStart);
+    parts.von = span(vonStart, lastStart);
+    parts.last = span(lastStart, n);
     return parts;
   }
   // von Last, First and von Last, Jr, First: all before the first comma is the family name.
-  parts.last = Span(name, words, 0, commas[0]);
-  if (commas.size() == 1) {
-    parts.first = Span(name, words, commas[0] + 1, words.size());
+  parts.last = span(0, firstComma);
+  if (secondComma == words.size()) {
+    parts.first = span(firstComma + 1, words.size());
   } else {
-    parts.jr = Span(name, words, commas[0] + 1, commas[1]);
-    parts.first = TrimView(name.substr(words[commas[1]].end));
+    parts.jr = span(firstComma + 1, secondComma);
+    parts.first = TrimView(name.substr(words[secondComma].end));
   }
   return parts;
+}
+
+// The words and commas of a name at brace depth 0: a comma is a word of its own.
+void BibNameReader::FindWords(TextView name) {
+  words_.clear();
+  long depth = 0;
+  std::size_t start = TextView::npos;
+  const auto close = [&](std::size_t at) {
+    if (start != TextView::npos) words_.push_back({start, at, false});
+    start = TextView::npos;
+  };
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char16_t c = name[i];
+    if (c == u'{') ++depth;
+    if (c == u'}' && depth > 0) --depth;
+    if (depth == 0 && (IsBlankChar(c) || c == u'~' || c == u',')) {
+      close(i);
+      if (c == u',') words_.push_back({i, i + 1, true});
+      continue;
+    }
+    if (start == TextView::npos) start = i;
+  }
+  close(name.size());
 }
 
 }  // namespace torvel

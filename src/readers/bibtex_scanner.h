@@ -3,77 +3,56 @@
 // The BibTeX scanner: entries found in the text, split into type and fields.
 
 #include <cstdint>
-#include <optional>
-#include <string>
-#include <string_view>
+#include <memory>
 #include <vector>
 
+#include "readers/bibtex_fields.h"
 #include "readers/read_result.h"
-#include "records/entry.h"
 #include "text/scan.h"
 
 namespace torvel {
 
-/// Text that is a view of text from outside (`ptr` set) or a stretch of a store the holder
-/// owns (`ptr` null): the store may grow without the stretch going stale.
-struct TextSpan {
-  const char16_t* ptr = nullptr;
-  std::uint32_t offset = 0, length = 0;
-  TextView In(const Text& store) const { return ptr ? TextView(ptr, length) : TextView(store).substr(offset, length); }
+/// What an entry's type makes of it: a record, or one of the types that make none.
+enum class EntryKind : std::uint8_t { Record, Comment, String, Set, XData };
+
+/// Where an entry stands: "@" at `start`, its delimiter at `open`, its text up to `end`.
+struct ScannedEntry {
+  std::uint32_t start = 0, end = 0, open = 0, typeStart = 0, typeLength = 0;
+  EntryKind kind = EntryKind::Record;
 };
 
-/// Field name (lower-case) to value, in the order first seen; a repeated name replaces the
-/// earlier value in place. It refers to the text it was given: views it returns stay valid
-/// while that text lives and until the next Set or Clear.
-class BibFields {
+namespace detail {
+class EntryLines;
+}
+
+/// Finds the entries of a text one after the other: an "@" that begins a line or stands
+/// outside an entry, a type, and "{" or "("; an entry whose delimiters never balance ends
+/// before the next line that begins an entry, with a warning.
+class EntryScanner {
  public:
-  /// Forgets every field but keeps the memory for the next entry.
-  void Clear();
-  /// Stores `raw` (the text after "=") trimmed under `name` trimmed and lower-cased.
-  void Set(TextView name, TextView raw);
-  /// The cleaned value StripBibValue(raw) under the lower-case `name`, or nothing.
-  std::optional<TextView> Get(TextView name) const;
-  /// The value as written (delimiters, "#" and macro names kept), or nothing.
-  std::optional<TextView> GetRaw(TextView name) const;
-  std::size_t Size() const { return fields_.size(); }
-  bool Empty() const { return fields_.empty(); }
-  /// Name, cleaned value and raw value of the i-th field (0-based, first-seen order).
-  TextView NameAt(std::size_t i) const { return View(fields_[i].name); }
-  TextView ValueAt(std::size_t i) const;
-  TextView RawAt(std::size_t i) const { return View(fields_[i].raw); }
+  EntryScanner(TextView text, WarningCollector<char16_t>& warnings);
+  ~EntryScanner();
+  /// The next entry; for a braced entry that closed, the commas that split its key and fields
+  /// and `plain` true when nothing but plain text stands before the first of them (then
+  /// TakeFieldsBetweenCommas reads it as ParseBibEntry would). False at the end of the text.
+  bool Next(ScannedEntry& e, std::vector<std::uint32_t>& commas, bool& plain);
 
  private:
-  // Text given to Set, or a stretch of store_ made by lower-casing or line breaks.
-  struct Field {
-    TextSpan name, raw;
-    mutable TextSpan value;  // cleaned on first use: most fields are never read
-    mutable bool cleaned;
-  };
-  TextView View(TextSpan s) const { return s.In(store_); }
-  const Field* Find(TextView name) const;
-  std::size_t Slot(TextView name) const;
-  void BuildIndex(std::size_t capacity);
-  TextView Clean(const Field& f) const;
-  // Never reallocated between two calls of Set: capacity covers every name and raw value.
-  mutable Text store_;
-  std::size_t budget_ = 0;
-  std::uint64_t seen_ = 0;
-  std::vector<Field> fields_;
-  // Past a few fields, names are found through a hash table: field number + 1, 0 for free.
-  std::vector<std::uint32_t> index_;
-  bool indexed_ = false;
+  std::size_t EntryEnd(const ScannedEntry& e, std::vector<std::uint32_t>& commas, bool& plain);
+  std::size_t Unclosed(const ScannedEntry& e, bool braced, std::size_t k);
+  bool InCommentLine(std::size_t at);
+
+  TextView text_;
+  WarningCollector<char16_t>& warnings_;
+  std::size_t pos_ = 0;
+  std::size_t checked_ = 0;
+  bool commentLine_ = false;
+  std::unique_ptr<detail::EntryLines> lines_;
 };
 
-/// Empties `list`, reads and scans the file, appends one entry per BibTeX entry.
-/// Throws Error when the file cannot be read or decoded.
-int LoadBibTeX(const std::string& fileName, EntryList& list);
-
-/// The in-memory twin of LoadBibTeX: `bytes` are the file's contents.
-int ReadBibTeX(std::string_view bytes, EntryList& list);
-
-/// The scan on text already decoded; `list` must be empty. What the user should know about
-/// the text goes to `warnings`.
-int ParseBibTeX(TextView text, EntryList& list, std::vector<ReadWarning>* warnings = nullptr);
+/// The fields of the braced entry `e` of `text`, split at the `commas` its scan found `plain`.
+void TakeFieldsBetweenCommas(TextView text, const ScannedEntry& e, const std::vector<std::uint32_t>& commas,
+                             BibFields& fields);
 
 /// Splits one entry text ("@type{key, name = value, ...}" or with parentheses) into its
 /// trimmed type (a view into `entryText`) and its fields. The text before the first comma is
@@ -108,8 +87,5 @@ void SplitTopLevel(TextView s, TextView sep, Each&& each) {
   const TextView last = TrimView(s.substr(start));
   if (!last.empty()) each(last);
 }
-
-/// Removes at most one outer delimiter ("{" or '"') at each end, turns line breaks into spaces.
-Text StripBibValue(TextView s);
 
 }  // namespace torvel

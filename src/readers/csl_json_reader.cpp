@@ -14,6 +14,7 @@
 
 #include "readers/csl_json_mapping.h"
 #include "readers/reader_support.h"
+#include "text/ascii.h"
 
 namespace torvel {
 
@@ -54,11 +55,6 @@ std::string AboutField(std::string_view key, std::initializer_list<std::string_v
   message.append("\"").append(key).append("\"");
   for (const std::string_view part : parts) message.append(part);
   return message;
-}
-
-std::string_view TrimRight(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32) s.remove_suffix(1);
-  return s;
 }
 
 // JSON's number grammar: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
@@ -150,7 +146,7 @@ class CslJsonReader {
       const auto at = doc_.current_location();
       const std::size_t offset = at.error() == simdjson::SUCCESS ? Offset(at.value_unsafe()) : text_.size();
       // Stopped at the end: the file was cut short.
-      Fail(offset >= TrimRight(text_).size() ? simdjson::INCOMPLETE_ARRAY_OR_OBJECT : e.error(), offset);
+      Fail(offset >= TrimBytesRight(text_).size() ? simdjson::INCOMPLETE_ARRAY_OR_OBJECT : e.error(), offset);
     }
   }
 
@@ -189,7 +185,7 @@ class CslJsonReader {
       return true;
     }
     // Scalars are a document of their own to simdjson: checked here, not through Walk.
-    const std::string_view token = TrimRight(doc_.raw_json_token());
+    const std::string_view token = TrimBytesRight(doc_.raw_json_token());
     Warn(token.data(), [&] { return std::string("the file holds ") + Describe(type) + ", not a list of items"; });
     if (type == json_type::string) {
       (void)std::string_view(doc_.get_string());
@@ -198,7 +194,7 @@ class CslJsonReader {
     if (type == json_type::number ? !IsJsonNumber(token) : token != "true" && token != "false" && token != "null")
       Fail(type == json_type::number ? simdjson::NUMBER_ERROR : simdjson::T_ATOM_ERROR, Offset(token.data()));
     const std::size_t end = Offset(token.data() + token.size());
-    if (end != TrimRight(text_).size())
+    if (end != TrimBytesRight(text_).size())
       Fail(simdjson::TRAILING_CONTENT, text_.find_first_not_of(" \t\r\n", end));
     return false;
   }
@@ -417,7 +413,7 @@ class CslJsonReader {
   }
 
   std::string_view NumberText(ondemand::value value) {
-    const std::string_view token = TrimRight(value.raw_json_token());
+    const std::string_view token = TrimBytesRight(value.raw_json_token());
     if (!IsJsonNumber(token)) Fail(simdjson::NUMBER_ERROR, Offset(token.data()));
     return token;
   }
@@ -448,7 +444,7 @@ class CslJsonReader {
       case json_type::number: NumberText(value); break;
       case json_type::boolean:
       case json_type::null: {
-        const std::string_view token = TrimRight(value.raw_json_token());
+        const std::string_view token = TrimBytesRight(value.raw_json_token());
         if (token != "true" && token != "false" && token != "null") Fail(simdjson::T_ATOM_ERROR, Offset(token.data()));
         break;
       }
@@ -498,7 +494,7 @@ int ReadCslJson(std::string_view bytes, std::string_view name, EntryList& list, 
 int ParseCslJson(std::string_view bytes, std::string_view name, EntryList& list, std::vector<ReadWarning>* warnings) {
   list.Clear();
   const std::string_view text = detail::CheckedUtf8(bytes);
-  if (detail::IsBlank(text)) return 0;
+  if (IsBlank(text)) return 0;
   detail::ReserveStore(list, text.size());
   CslJsonReader(text, name, list, warnings).Read(text.size() + kCslJsonPadding);
   return static_cast<int>(list.Count());

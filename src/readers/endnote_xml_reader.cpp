@@ -553,7 +553,7 @@ int ReadEndNoteXml(std::string_view bytes, std::string_view name, EntryList& lis
 
 int ParseEndNoteXml(std::string_view text, std::string_view name, EntryList& list, std::vector<ReadWarning>* warnings) {
   list.Clear();
-  if (detail::IsBlank(text)) return 0;
+  if (IsBlank(text)) return 0;
   detail::ReserveStore(list, text.size());
   EndNoteXmlReader(text, name, list, warnings).Read();
   return static_cast<int>(list.Count());

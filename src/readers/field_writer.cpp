@@ -4,9 +4,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "readers/bibtex_mapping.h"
 #include "records/vocabulary.h"
+#include "text/ascii.h"
 #include "text/error.h"
+#include "text/month_words.h"
 #include "text/scan.h"
 #include "text/utf8.h"
 
@@ -14,21 +15,11 @@ namespace torvel::detail {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 int Number(std::string_view digits) {
   int n = 0;
   for (char c : digits) n = n * 10 + (c - '0');
   return n;
-}
-
-int MonthOfWord(std::string_view word) {
-  // Three letters at least: "Ma" could be March or May.
-  if (word.size() < 3) return 0;
-  Text text;
-  for (char c : word) text.push_back(static_cast<char16_t>(c));
-  return ParseBibMonth(text);
 }
 
 struct Token {
@@ -42,13 +33,13 @@ DateParts ParseLooseDate(std::string_view text) {
   // Words of ASCII letters and runs of digits; everything else separates.
   std::vector<Token> tokens;
   for (std::size_t i = 0; i < text.size();) {
-    const bool digits = IsDigit(text[i]);
-    if (!digits && !IsLetter(text[i])) {
+    const bool digits = IsAsciiDigit(text[i]);
+    if (!digits && !IsAsciiLetter(text[i])) {
       ++i;
       continue;
     }
     std::size_t end = i;
-    while (end < text.size() && (digits ? IsDigit(text[end]) : IsLetter(text[end]))) ++end;
+    while (end < text.size() && (digits ? IsAsciiDigit(text[end]) : IsAsciiLetter(text[end]))) ++end;
     tokens.push_back({text.substr(i, end - i), digits});
     i = end;
   }
@@ -107,23 +98,14 @@ void AppendValue(std::string_view utf8, Text& out) {
 
 }  // namespace
 
-void FieldWriter::Add(TRisEntry& entry, TextView tag, TextView value) {
-  value = TrimView(value);
-  if (!value.empty()) entry.AddField(tag, value);
-}
-
 void FieldWriter::Add(TRisEntry& entry, TextView tag, std::string_view utf8) {
   text_.clear();
   AppendValue(utf8, text_);
   Add(entry, tag, TextView(text_));
 }
 
-void FieldWriter::Write(TRisEntry& entry, TextView tag, Transform how, TextView value) {
-  switch (how) {
-    case Transform::Text: Add(entry, tag, value); return;
-    case Transform::Pages: AddPages(entry, value); return;
-    case Transform::Date: Write(entry, tag, how, std::string_view(ToUtf8(value))); return;
-  }
+void FieldWriter::WriteDate(TRisEntry& entry, TextView tag, TextView value) {
+  Write(entry, tag, Transform::Date, std::string_view(ToUtf8(value)));
 }
 
 void FieldWriter::Write(TRisEntry& entry, TextView tag, Transform how, std::string_view utf8) {

@@ -35,7 +35,8 @@ enum class Transform : std::uint8_t {
 /// holds gives `tag`. Unused places hold Field::kNoField.
 template <class Field>
 struct MappingRow {
-  constexpr MappingRow(TextView t, std::initializer_list<Field> f, Transform h = Transform::Text) : tag(t), how(h) {
+  constexpr MappingRow(TextView t, std::initializer_list<Field> f, Transform h = Transform::Text)
+      : tag(t), how(h) {
     fields.fill(Field::kNoField);
     std::size_t i = 0;
     for (const Field field : f) fields[i++] = field;
@@ -51,10 +52,18 @@ struct MappingRow {
 /// are reused from one value to the next.
 class FieldWriter {
  public:
-  void Add(TRisEntry& entry, TextView tag, TextView value);
+  /// Adds `value` (UTF-16 or UTF-8) under `tag`, trimmed; a blank value adds nothing.
+  void Add(TRisEntry& entry, TextView tag, TextView value) {
+    value = TrimView(value);
+    if (!value.empty()) entry.AddField(tag, value);
+  }
   void Add(TRisEntry& entry, TextView tag, std::string_view utf8);
   /// `value` under `tag`, or split (Pages) or read as a date (Date) as `how` says.
-  void Write(TRisEntry& entry, TextView tag, Transform how, TextView value);
+  void Write(TRisEntry& entry, TextView tag, Transform how, TextView value) {
+    if (how == Transform::Text) return Add(entry, tag, value);
+    if (how == Transform::Pages) return AddPages(entry, value);
+    WriteDate(entry, tag, value);
+  }
   void Write(TRisEntry& entry, TextView tag, Transform how, std::string_view utf8);
   /// Adds `family, given` (and `, suffix`); a name without a given part is added whole.
   void AddName(TRisEntry& entry, TextView tag, TextView family, TextView given, TextView suffix = {});
@@ -86,6 +95,7 @@ class FieldWriter {
   }
 
  private:
+  void WriteDate(TRisEntry& entry, TextView tag, TextView value);
   static bool Blank(std::string_view s) { return IsBlank(s); }
   static bool Blank(TextView s) { return TrimView(s).empty(); }
   Text text_, family_, given_, name_;

@@ -10,26 +10,6 @@ namespace torvel::medline {
 
 namespace {
 
-struct TagName {
-  std::string_view name;
-  Tag tag;
-};
-constexpr TagName kTags[] = {
-    {"PMID", kPmid},        {"TI", kTitle},        {"BTI", kBookTitle},      {"FAU", kFullAuthor},
-    {"AU", kAuthor},        {"FED", kFullEditor},  {"ED", kEditor},          {"CN", kCorporateAuthor},
-    {"JT", kJournal},       {"TA", kJournalAbbreviation}, {"VI", kVolume},   {"IP", kIssue},
-    {"PG", kPages},         {"DP", kDate},         {"PT", kPublicationType}, {"PB", kPublisher},
-    {"PL", kPlace},         {"AID", kArticleId},   {"LID", kLocationId},     {"AB", kAbstract},
-    {"EN", kEdition},       {"ISBN", kIsbn},
-};
-
-// A tag of up to four characters as one number, so that finding it is a few comparisons.
-constexpr std::uint32_t Packed(std::string_view name) {
-  std::uint32_t n = 0;
-  for (std::size_t i = 0; i < name.size() && i < 4; ++i) n |= static_cast<std::uint32_t>(static_cast<unsigned char>(name[i])) << (8 * i);
-  return n;
-}
-
 bool IsInitials(std::string_view word) {
   if (word.empty() || word.size() > 4) return false;
   for (char c : word)
@@ -65,17 +45,6 @@ constexpr Row kRows[] = {
 
 }  // namespace
 
-Tag TagOf(std::string_view name) {
-  static constexpr auto kPacked = [] {
-    std::array<std::uint32_t, std::size(kTags)> packed{};
-    for (std::size_t i = 0; i < packed.size(); ++i) packed[i] = Packed(kTags[i].name);
-    return packed;
-  }();
-  const std::uint32_t n = Packed(name);
-  for (std::size_t i = 0; i < kPacked.size(); ++i)
-    if (kPacked[i] == n) return kTags[i].tag;
-  return kOther;
-}
 
 bool Mapper::Has(Tag tag) const { return !IsBlank(record_->First(tag)); }
 
@@ -143,7 +112,8 @@ std::string_view Mapper::Doi() const {
   for (const Tag tag : {kArticleId, kLocationId})
     for (std::size_t i = 0; i < record_->fields.size(); ++i) {
       const std::string_view value = TrimBytes(record_->ValueOf(i));
-      if (record_->fields[i].tag == tag && value.ends_with("[doi]")) return TrimBytes(value.substr(0, value.size() - 5));
+      if (record_->fields[i].tag == tag && value.ends_with("[doi]"))
+        return TrimBytes(value.substr(0, value.size() - 5));
     }
   return {};
 }

@@ -21,8 +21,44 @@ enum Tag : std::uint8_t {
   kPlace, kArticleId, kLocationId, kAbstract, kEdition, kIsbn, kTagCount, kOther = kTagCount
 };
 
-/// The tag of a "TAG - value" line named `name` (up to four characters), or kOther.
-Tag TagOf(std::string_view name);
+// The table TagOf searches.
+namespace tag_table {
+struct TagName {
+  std::string_view name;
+  Tag tag;
+};
+inline constexpr TagName kTags[] = {
+    {"PMID", kPmid},     {"TI", kTitle},      {"BTI", kBookTitle},          {"FAU", kFullAuthor},
+    {"AU", kAuthor},     {"FED", kFullEditor}, {"ED", kEditor},             {"CN", kCorporateAuthor},
+    {"JT", kJournal},    {"TA", kJournalAbbreviation}, {"VI", kVolume},     {"IP", kIssue},
+    {"PG", kPages},      {"DP", kDate},       {"PT", kPublicationType},     {"PB", kPublisher},
+    {"PL", kPlace},      {"AID", kArticleId}, {"LID", kLocationId},         {"AB", kAbstract},
+    {"EN", kEdition},    {"ISBN", kIsbn},
+};
+
+// A tag of up to four characters as one number, so that finding it is a few comparisons.
+constexpr std::uint32_t Packed(std::string_view name) {
+  std::uint32_t n = 0;
+  for (std::size_t i = 0; i < name.size() && i < 4; ++i)
+    n |= static_cast<std::uint32_t>(static_cast<unsigned char>(name[i])) << (8 * i);
+  return n;
+}
+
+inline constexpr auto kPackedTags = [] {
+  std::array<std::uint32_t, std::size(kTags)> packed{};
+  for (std::size_t i = 0; i < packed.size(); ++i) packed[i] = Packed(kTags[i].name);
+  return packed;
+}();
+}  // namespace tag_table
+
+/// The tag of a "TAG - value" line named `name` (up to four characters), or kOther. Inline: the
+/// scanner asks it for every line.
+inline Tag TagOf(std::string_view name) {
+  const std::uint32_t n = tag_table::Packed(name);
+  for (std::size_t i = 0; i < tag_table::kPackedTags.size(); ++i)
+    if (tag_table::kPackedTags[i] == n) return tag_table::kTags[i].tag;
+  return kOther;
+}
 
 /// The fields of one record that the mapping reads, in file order.
 struct Record {

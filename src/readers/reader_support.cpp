@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "readers/reader_support.h"
 
-#include <simdjson.h>
-
 #include <algorithm>
-#include <cstring>
 
+#include "readers/decoding.h"
+#include "text/ascii.h"
 #include "text/error.h"
 #include "text/file.h"
 #include "text/utf8.h"
@@ -42,13 +41,8 @@ void ThrowSyntaxError(std::string_view language, std::string_view name, std::str
 }
 
 std::string_view CheckedUtf8(std::string_view bytes) {
-  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-  if (!simdjson::validate_utf8(bytes.data(), bytes.size())) throw Error(std::string(kDecodeErrorMessage));
-  return bytes;
-}
-
-bool IsBlank(std::string_view bytes) {
-  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) <= 32; });
+  std::string converted;
+  return Utf8Text(bytes, {}, converted);
 }
 
 }  // namespace torvel::detail

@@ -34,11 +34,8 @@ std::string FileSubject(std::string_view name);
 [[noreturn]] void ThrowSyntaxError(std::string_view language, std::string_view name, std::string_view reason,
                                    TextPosition at);
 
-/// `bytes` without a leading UTF-8 byte-order mark; throws the decoding error when the rest
-/// is not well-formed UTF-8.
+/// `bytes` without a leading UTF-8 byte-order mark; throws DecodeError, with the byte offset,
+/// when the rest is not well-formed UTF-8.
 std::string_view CheckedUtf8(std::string_view bytes);
-
-/// True when `bytes` holds only code units of value 32 or less.
-bool IsBlank(std::string_view bytes);
 
 }  // namespace torvel::detail

@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "text/ascii.h"
 #include "text/unicode.h"
 
 namespace torvel {
@@ -114,7 +115,6 @@ constexpr std::array<bool, 128> kPlainInUrl = [] {
   return plain;
 }();
 
-constexpr bool IsLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 
 // Accents inside accents inside ...: past this depth an accent takes no argument, so that
 // hostile input cannot exhaust the stack.
@@ -232,7 +232,7 @@ class TexReader {
     ++i_;  // the backslash
     if (i_ >= s_.size()) return;
     const char16_t c = s_[i_];
-    if (!IsLetter(c)) {
+    if (!IsAsciiLetter(c)) {
       ++i_;
       if (url_ && c == u'~') {
         out_.push_back(c);  // an escaped tilde, as in http://host/\~user
@@ -253,7 +253,7 @@ class TexReader {
       }
     }
     const std::size_t begin = i_;
-    while (i_ < s_.size() && IsLetter(s_[i_])) ++i_;
+    while (i_ < s_.size() && IsAsciiLetter(s_[i_])) ++i_;
     const TextView name = s_.substr(begin, i_ - begin);
     SkipBlanks();  // a command word eats the blanks after it, as in TeX
     if (name.size() == 1)

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "records/vocabulary.h"
 
-#include <algorithm>
 #include <array>
 
 namespace torvel {
@@ -108,15 +107,20 @@ bool Holds(const TRisEntry& entry, Meaning meaning) {
 
 PageParts SplitPageRange(TextView pages) {
   pages = TrimView(pages);
-  // A list of pages or ranges is shown as written.
-  if (pages.find_first_of(u",;") != TextView::npos) return {pages, {}};
-  // A dash or two hyphens part the pages before a single hyphen does, which may belong to a page
-  // ("C3-32--C3-35").
-  std::size_t dash = 0;
-  while (dash < pages.size() && !(IsDash(pages[dash]) && !IsHyphen(pages[dash])) &&
-         !(IsHyphen(pages[dash]) && dash + 1 < pages.size() && IsHyphen(pages[dash + 1])))
-    ++dash;
-  if (dash == pages.size()) dash = std::find_if(pages.begin(), pages.end(), IsHyphen) - pages.begin();
+  // One pass: a dash or two hyphens part the pages before a single hyphen does, which may belong
+  // to a page ("C3-32--C3-35"); a list of pages or ranges is shown as written.
+  std::size_t dash = pages.size(), hyphen = pages.size();
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    const char16_t c = pages[i];
+    if (c == u',' || c == u';') return {pages, {}};
+    if (dash != pages.size() || (c != u'-' && c < 0x2010) || (c > 0x2015 && c != 0x2212)) continue;
+    if (!IsHyphen(c) || (i + 1 < pages.size() && IsHyphen(pages[i + 1]))) {
+      dash = i;
+    } else if (hyphen == pages.size()) {
+      hyphen = i;
+    }
+  }
+  if (dash == pages.size()) dash = hyphen;
   if (dash == pages.size()) return {pages, {}};
   while (dash > 0 && IsDash(pages[dash - 1])) --dash;  // "225-–240"
   std::size_t last = dash;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "text/ascii.h"
 #include "text/cp1252.h"
 
 namespace torvel {
@@ -153,8 +154,6 @@ const WordEntry* FindWord(std::string_view name) {
   }
 }
 
-constexpr bool IsLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-constexpr bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 constexpr int HexValue(unsigned char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -274,13 +273,13 @@ class Reader {
   // int range so that no digit string can overflow.
   std::int64_t ReadParameter(bool& has) {
     bool negative = false;
-    if (*p_ == '-' && p_ + 1 < end_ && IsDigit(p_[1])) {
+    if (*p_ == '-' && p_ + 1 < end_ && IsAsciiDigit(p_[1])) {
       negative = true;
       ++p_;
     }
-    has = p_ < end_ && IsDigit(*p_);
+    has = p_ < end_ && IsAsciiDigit(*p_);
     std::int64_t value = 0;
-    while (p_ < end_ && IsDigit(*p_)) {
+    while (p_ < end_ && IsAsciiDigit(*p_)) {
       if (value < std::numeric_limits<int>::max()) value = value * 10 + (*p_ - '0');
       ++p_;
     }
@@ -291,9 +290,9 @@ class Reader {
   void ControlSequence() {
     if (p_ >= end_) return;
     const unsigned char c = *p_;
-    if (IsLetter(c)) {
+    if (IsAsciiLetter(c)) {
       const unsigned char* start = p_;
-      while (p_ < end_ && IsLetter(*p_)) ++p_;
+      while (p_ < end_ && IsAsciiLetter(*p_)) ++p_;
       const std::string_view name(reinterpret_cast<const char*>(start),
                                   static_cast<std::size_t>(p_ - start));
       bool hasParam = false;

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "text/ascii.h"
 #include "text/scan.h"
 
 namespace torvel {
@@ -12,7 +13,6 @@ namespace {
 // <sc> is the small capitals of Zotero's rich text, as <span class="nocase"> is its case guard.
 constexpr std::array<TextView, 8> kTags = {u"i", u"b", u"em", u"strong", u"sup", u"sub", u"span", u"sc"};
 
-bool IsAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 
 // The length of the tag that starts at `s[0]` ("<"), or 0 when it is not one that is read.
 // `lineBreak` tells a <br>.

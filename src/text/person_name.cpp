@@ -9,7 +9,10 @@ namespace {
 // "I" are initials far more often than numerals, so they are not taken.
 bool IsSuffix(TextView s) {
   s = TrimView(s);
-  if (s.size() > 4) return false;  // most given names are longer than any suffix
+  if (s.empty() || s.size() > 4) return false;  // most given names are longer than any suffix
+  // Every suffix begins with one of these: most words are turned away by their first letter.
+  const char16_t c = UpperAscii(s[0]);
+  if (c != u'J' && c != u'S' && c != u'I' && c != u'2' && c != u'3' && c != u'4') return false;
   if (!s.empty() && s.back() == u'.') s.remove_suffix(1);
   for (const TextView word : {u"Jr", u"Sr", u"Jnr", u"Snr", u"2nd", u"3rd", u"4th"})
     if (SameTextAscii(s, word)) return true;
@@ -27,6 +30,13 @@ bool IsDottedInitials(TextView word) {
     if (i + 1 < word.size() && word[i + 1] == u'-') ++i;
   }
   return true;
+}
+
+// Where the last word of `s` begins, less one: its last IsNameSpace character, or npos.
+std::size_t LastSpace(TextView s) {
+  for (std::size_t i = s.size(); i > 0; --i)
+    if (s[i - 1] == u' ' || s[i - 1] == u'\u00A0') return i - 1;
+  return TextView::npos;
 }
 
 }  // namespace
@@ -69,10 +79,10 @@ NameParts SplitName(TextView name) {
     } else if (IsSuffix(p.given)) {
       // "Paul T. Costa, Jr.": the part before the comma is the name given first.
       p.suffix = p.given;
-      const std::size_t lastSpace = p.family.find_last_of(u" \u00A0");
+      const std::size_t lastSpace = LastSpace(p.family);
       p.given = lastSpace == TextView::npos ? TextView() : TrimView(p.family.substr(0, lastSpace));
       p.family = lastSpace == TextView::npos ? p.family : p.family.substr(lastSpace + 1);
-    } else if (const std::size_t lastSpace = p.given.find_last_of(u" \u00A0");
+    } else if (const std::size_t lastSpace = LastSpace(p.given);
                lastSpace != TextView::npos && IsSuffix(p.given.substr(lastSpace + 1))) {
       // "Dengah, H. J. François II": a suffix after the given names without a comma.
       p.suffix = p.given.substr(lastSpace + 1);
@@ -80,7 +90,7 @@ NameParts SplitName(TextView name) {
     }
     return p;
   }
-  const std::size_t lastSpace = p.trimmed.find_last_of(u" \u00A0");
+  const std::size_t lastSpace = LastSpace(p.trimmed);
   if (lastSpace == TextView::npos) {
     p.family = p.trimmed;
   } else if (const TextView last = p.trimmed.substr(lastSpace + 1);

@@ -618,8 +618,8 @@ TEST(HostileInput, ClearOutcomeForEveryRow) {
        RisAndBib(Records(0), Records(1,
                                      [](const EntryList& list) {
                                        const TextView title = list[0].GetOne(u"TI");
-                                       EXPECT_LE(title.size(), 8 * kMacroChainBytes)
-                                           << "expansion past eight times the file";
+                                       EXPECT_LE(title.size() * sizeof(char16_t), 2 * kMacroChainBytes)
+                                           << "expansion past twice the file";
                                        EXPECT_EQ(title.find_first_not_of(u'x'), TextView::npos);
                                      })),
        std::nullopt},

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "readers/bibtex_scanner.h"
+#include "readers/bibtex_reader.h"
 #include "support/test_support.h"
 
 namespace torvel {

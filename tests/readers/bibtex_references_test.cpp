@@ -6,7 +6,7 @@
 #include <string>
 
 #include "format/format_entry.h"
-#include "readers/bibtex_scanner.h"
+#include "readers/bibtex_reader.h"
 #include "support/cases.h"
 #include "support/rtf_support.h"
 #include "support/test_support.h"

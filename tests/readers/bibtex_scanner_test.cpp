@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "readers/bibliography.h"
+#include "readers/bibtex_reader.h"
 #include "support/test_support.h"
 #include "text/error.h"
 #include "text/utf8.h"
@@ -202,8 +203,8 @@ TEST(BibTeXScanner, WarningsStopAtAThousand) {
   EXPECT_EQ(result.warnings[1000], (ReadWarning{0, "500 more warnings are not shown"}));
 }
 
-// A macro used many times over: the value stops where eight times the file's bytes are spent.
-TEST(BibTeXScanner, MacroExpansionStaysWithinEightTimesTheFile) {
+// A macro used many times over: the value stops where twice the file's bytes are spent.
+TEST(BibTeXScanner, MacroExpansionStaysWithinTwiceTheFile) {
   std::string bib = "@string{a = {" + std::string(100, 'x') + "}}\n@book{k, publisher = {Kept}, title = a";
   for (int i = 0; i < 200; ++i) bib += " # a";
   bib += "}\n@book{m, title = a}\n";
@@ -211,13 +212,13 @@ TEST(BibTeXScanner, MacroExpansionStaysWithinEightTimesTheFile) {
   const ReadResult result = ReadBibliography(bib, "many.bib", list);
   ASSERT_EQ(list.Count(), 2u);
   const TextView title = list[0].GetOne(u"TI");
-  EXPECT_EQ(title.size() * sizeof(char16_t), 8 * bib.size()) << "in bytes, as the text is kept";
+  EXPECT_EQ(title.size() * sizeof(char16_t), 2 * bib.size()) << "in bytes, as the text is kept";
   EXPECT_EQ(title.find_first_not_of(u'x'), TextView::npos);
   EXPECT_EQ(U8(list[0].GetOne(u"PB")), "Kept");
   EXPECT_EQ(U8(list[1].GetOne(u"TI")), "") << "no text is expanded past the bound";
   ASSERT_EQ(result.warnings.size(), 1u);
   EXPECT_EQ(result.warnings[0].line, 2u);
-  EXPECT_NE(result.warnings[0].message.find("8 times the file's size"), std::string::npos);
+  EXPECT_NE(result.warnings[0].message.find("twice the file's size"), std::string::npos);
 }
 
 TEST(BibTeXScanner, RejectsBadUtf8AndKeepsNothing) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/test_support.h"
+#include "text/month_words.h"
 
 namespace torvel {
 namespace {
@@ -21,6 +22,21 @@ TEST(TextRules, CaseChangesOnlyAsciiLetters) {
   EXPECT_TRUE(SameTextAscii(u"Article", u"aRTICLE"));
   EXPECT_FALSE(SameTextAscii(u"article", u"article "));
   EXPECT_FALSE(SameTextAscii(u"é", u"É"));
+}
+
+TEST(TextRules, MonthWordsByTheirFirstThreeLetters) {
+  const struct {
+    const char* word;
+    int month;
+  } rows[] = {
+      {"Jan", 1},  {"january", 1}, {"SEPT.", 9}, {"Sep", 9}, {"december", 12}, {"Mayday", 5},
+      {"Ma", 0},   {"", 0},        {"Jnu", 0},   {"12", 0},  {"Ma\xc3\xafz", 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.word);
+    EXPECT_EQ(MonthOfWord(std::string_view(row.word)), row.month);
+    EXPECT_EQ(MonthOfWord(TextView(FromUtf8(row.word))), row.month);
+  }
 }
 
 TEST(TextRules, IntegerConversion) {
