@@ -122,15 +122,22 @@ TEST(RichTextBridge, LongDocumentRoundTripsAcrossInserts) {
   EXPECT_EQ(ToRichDocument(qt), doc);
 }
 
+// Writes `doc` into `qt` with the formats of all but the first `formattedAtOnce` paragraphs
+// kept for later, and returns those.
+std::unique_ptr<PendingFormats> WriteFormattingLater(const RichDocument& doc, QTextDocument& qt,
+                                                     std::size_t formattedAtOnce) {
+  TextDocumentWriter writer(qt, doc, TextDocumentWriter::Sizes::Explicit, formattedAtOnce);
+  for (const Paragraph& p : doc.paragraphs) writer.AddParagraph(p.runs);
+  writer.Finish();
+  return writer.TakePendingFormats();
+}
+
 // Paragraphs past the first few go in plain; their formats, applied later in any order,
 // land where a full fill puts them.
 TEST(RichTextBridge, FormatsKeptForLaterLandOnTheirOwnText) {
   const RichDocument doc = LongDocument();
   QTextDocument qt;
-  TextDocumentWriter writer(qt, doc, TextDocumentWriter::Sizes::Explicit, 2500);
-  for (const Paragraph& p : doc.paragraphs) writer.AddParagraph(p.runs);
-  writer.Finish();
-  std::unique_ptr<PendingFormats> later = writer.TakePendingFormats();
+  std::unique_ptr<PendingFormats> later = WriteFormattingLater(doc, qt, 2500);
   ASSERT_NE(later, nullptr);
   EXPECT_EQ(later->WaitingBlocks(), 3500u);
   EXPECT_FALSE(later->Waiting(qt.findBlockByNumber(2499)));
@@ -155,12 +162,8 @@ TEST(RichTextBridge, FormatsKeptForLaterLandOnTheirOwnText) {
 // A block whose text changed before its formats came keeps its text plain, and a block split
 // off a waiting one waits for nothing.
 TEST(RichTextBridge, ChangedBlocksKeepTheirTextAsItIs) {
-  const RichDocument doc = LongDocument();
   QTextDocument qt;
-  TextDocumentWriter writer(qt, doc, TextDocumentWriter::Sizes::Explicit, 0);
-  for (const Paragraph& p : doc.paragraphs) writer.AddParagraph(p.runs);
-  writer.Finish();
-  std::unique_ptr<PendingFormats> later = writer.TakePendingFormats();
+  std::unique_ptr<PendingFormats> later = WriteFormattingLater(LongDocument(), qt, 0);
   ASSERT_NE(later, nullptr);
   QTextCursor typing(qt.findBlockByNumber(9));
   typing.insertText(QStringLiteral("typed "));
