@@ -71,7 +71,7 @@ if(TORVEL_DPKG_SHLIBDEPS)
 else()
   set(torvel_deb_depends "libc6, libstdc++6, libgcc-s1, libicu72")
   if(TARGET torvel-gui)
-    string(APPEND torvel_deb_depends ", libqt6core6, libqt6gui6, libqt6widgets6, libqt6printsupport6")
+    string(APPEND torvel_deb_depends ", libqt6core6, libqt6gui6, libqt6widgets6, libqt6printsupport6, libzstd1")
   endif()
 endif()
 # Qt loads its platform plugins (xcb, wayland, offscreen) at run time, so no library names them.

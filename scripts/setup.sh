@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ clang cmake ninja-build pkg-config
   libicu-dev libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libsimdjson-dev libpugixml-dev
-  qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
+  qt6-base-dev qt6-qpa-plugins libgl-dev libzstd-dev fonts-dejavu-core
   libclang-rt-14-dev
   pandoc xvfb xauth openbox fonts-wqy-microhei fonts-noto-cjk
   dpkg-dev file desktop-file-utils shared-mime-info groff-base acl

@@ -2,7 +2,8 @@
 // Opening a generated RIS file in the window: from the click on "Open RIS..." to the list
 // painted on screen, the stages on the way (read, the list into the view's document), and how
 // long the window stays frozen while it reads and once the list is shown: the longest gap
-// between the ticks of a 5 ms timer during a load, Copy All, Ctrl+A, Ctrl+C, Find and zoom.
+// between the ticks of a 5 ms timer during a load, Copy All, a paste into another program,
+// Ctrl+A, Ctrl+C, Find and zoom.
 // Counters: longest_gap_ms (that gap), peak_rss_mb (the process's peak so far: run one
 // benchmark per process, with --benchmark_filter, to read it for that one).
 //
@@ -106,6 +107,17 @@ bool Loading(Window& window) {
   }
 }
 
+// Whether the list shown still lacks some of its bold and italic (applied in the background
+// once it is shown).
+template <typename Window>
+bool FormatsPending(Window& window) {
+  if constexpr (requires { window.richOut->FormatsPending(); }) {
+    return window.richOut->FormatsPending();
+  } else {
+    return false;
+  }
+}
+
 // The longest time the event loop went without a turn while it was watched: a 5 ms timer
 // notes each tick, and the gaps between them are the window's freezes.
 class StallWatch {
@@ -167,15 +179,24 @@ struct BenchWindow {
     dialogs.path = CorpusFile(records);
   }
   // Clicks "Open RIS..." and waits until the list is painted; returns the longest freeze on
-  // the way in `longestGap`, and the milliseconds from the click to the painted list.
-  double OpenAndPaint(double* longestGap = nullptr) {
+  // the way in `longestGap`, and the milliseconds from the click to the painted list. Unless
+  // `formatted` is null, then waits until every reference has its formats: the milliseconds
+  // from the click are added to it, and the freezes on the way count too.
+  double OpenAndPaint(double* longestGap = nullptr, double* formatted = nullptr) {
+    return OpenAndPaint(window, longestGap, formatted);
+  }
+  static double OpenAndPaint(ui::TfrmMain& window, double* longestGap, double* formatted) {
     StallWatch watch;
     watch.Start();
     const Clock::time_point start = Clock::now();
     QTest::mouseClick(window.btnOpenRIS, Qt::LeftButton);
-    RunUntil([this] { return !Loading(window); });
+    RunUntil([&window] { return !Loading(window); });
     Paint(window);
     const double ms = MillisecondsSince(start);
+    if (formatted != nullptr) {
+      RunUntil([&window] { return !FormatsPending(window); });
+      *formatted += MillisecondsSince(start);
+    }
     const double gap = watch.Stop();
     if (longestGap != nullptr) *longestGap = std::max(*longestGap, gap);
     return ms;
@@ -187,57 +208,62 @@ struct BenchWindow {
   ui::TfrmMain window;
 };
 
+// The time is from the click to the list painted; formatted_ms from the click until every
+// reference has its bold and italic, longest_gap_ms the longest freeze in all that.
 void BM_ClickToListOnScreen(benchmark::State& state) {
   BenchWindow bench(state);
   double longestGap = 0;
-  for (auto _ : state) bench.OpenAndPaint(&longestGap);
+  double formatted = 0;
+  for (auto _ : state) {
+    state.SetIterationTime(bench.OpenAndPaint(&longestGap, &formatted) / 1000);
+  }
   if (!bench.Opened()) state.SkipWithError("the file did not open");
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * bench.records);
+  state.counters["formatted_ms"] = formatted / static_cast<double>(state.iterations());
   state.counters["longest_gap_ms"] = longestGap;
   state.counters["peak_rss_mb"] = PeakRssMegabytes();
 }
-BENCHMARK(BM_ClickToListOnScreen)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ClickToListOnScreen)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ClickToListOnScreen)
+    ->Arg(1'000)
+    ->Arg(10'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
+BENCHMARK(BM_ClickToListOnScreen)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // The same file opened again over its shown list, in a fresh window each iteration: the time
-// is the reopening, first_ms the first open, longest_gap_ms the reopening's longest freeze.
+// is the reopening, first_ms the first open, longest_gap_ms the reopening's longest freeze
+// (until every reference has its formats). Run alone, peak_rss_mb is the peak of replacing a
+// shown list.
 void BM_ReopenOverShownList(benchmark::State& state) {
   AnsweredDialogs dialogs;
   dialogs.path = CorpusFile(static_cast<int>(state.range(0)));
   double first = 0;
   double longestGap = 0;
-  const auto open = [](ui::TfrmMain& window, double* gap) {
-    StallWatch watch;
-    watch.Start();
-    const Clock::time_point start = Clock::now();
-    QTest::mouseClick(window.btnOpenRIS, Qt::LeftButton);
-    RunUntil([&window] { return !Loading(window); });
-    Paint(window);
-    const double ms = MillisecondsSince(start);
-    *gap = std::max(*gap, watch.Stop());
-    return ms;
-  };
   for (auto _ : state) {
     ui::TfrmMain window(dialogs);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) state.SkipWithError("window not shown");
     double ignored = 0;
-    first += open(window, &ignored);
-    state.SetIterationTime(open(window, &longestGap) / 1000);
+    first += BenchWindow::OpenAndPaint(window, &ignored, &ignored);
+    state.SetIterationTime(BenchWindow::OpenAndPaint(window, &longestGap, &ignored) / 1000);
   }
   if (dialogs.messages != 0) state.SkipWithError("the file did not open");
   state.counters["first_ms"] = first / static_cast<double>(state.iterations());
   state.counters["longest_gap_ms"] = longestGap;
+  state.counters["peak_rss_mb"] = PeakRssMegabytes();
 }
 BENCHMARK(BM_ReopenOverShownList)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // Each iteration opens the list (not timed) and runs `steps` on the window right after it
-// appears; longest_gap_ms is the longest the window went without a turn of its event loop.
+// appears, while the formats of most references are still being applied; longest_gap_ms is
+// the longest the window went without a turn of its event loop.
 void TimeStepsAfterList(benchmark::State& state, const std::function<void(ui::TfrmMain& window)>& steps) {
   BenchWindow bench(state);
   double longest = 0;
   for (auto _ : state) {
     state.PauseTiming();
+    RunUntil([&bench] { return !FormatsPending(bench.window); });
     bench.OpenAndPaint();
     bench.window.richOut->setFocus();
     state.ResumeTiming();
@@ -316,17 +342,23 @@ void BM_CopyAllAfterList(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyAllAfterList)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// One list opened and copied with Copy All, in a window of its own: run alone, peak_rss_mb is
-// the peak of showing and copying a list.
+// One list opened, copied with Copy All and pasted in every format, in a window of its own:
+// run alone, peak_rss_mb is the peak of showing and copying a list.
 void BM_ShownListMemory(benchmark::State& state) {
-  TimeStepsAfterList(state, [](ui::TfrmMain& window) {
+  TimeStepsAfterList(state, [&state](ui::TfrmMain& window) {
     QTest::mouseClick(window.btnCopy, Qt::LeftButton);
     QTest::qWait(1000);
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    for (const char* type : {"text/rtf", "text/html", "text/plain"}) {
+      if (mime->data(QLatin1String(type)).isEmpty()) state.SkipWithError("nothing to paste");
+    }
+    RunUntil([&window] { return !FormatsPending(window); });
   });
 }
 BENCHMARK(BM_ShownListMemory)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// What a program pasting Copy All's list gets, as RTF: the window makes it when asked.
+// What a program pasting Copy All's list gets, as RTF, at once: the time until the window
+// has it.
 void BM_PasteRtfOfCopyAll(benchmark::State& state) {
   TimeStepsAfterList(state, [&state](ui::TfrmMain& window) {
     QTest::mouseClick(window.btnCopy, Qt::LeftButton);
@@ -335,6 +367,26 @@ void BM_PasteRtfOfCopyAll(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_PasteRtfOfCopyAll)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Copy All, the second argument's milliseconds for the user to go to another program, then
+// that program pasting the list as RTF, HTML and text: on X11 each is asked of the window's
+// thread, and longest_gap_ms is how long the window froze for it.
+void BM_PasteAfterCopyAll(benchmark::State& state) {
+  TimeStepsAfterList(state, [&state](ui::TfrmMain& window) {
+    QTest::mouseClick(window.btnCopy, Qt::LeftButton);
+    QTest::qWait(static_cast<int>(state.range(1)));
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    for (const char* type : {"text/rtf", "text/html", "text/plain"}) {
+      if (mime->data(QLatin1String(type)).isEmpty()) state.SkipWithError("nothing to paste");
+      QApplication::processEvents();
+    }
+  });
+}
+BENCHMARK(BM_PasteAfterCopyAll)
+    ->Args({100'000, 1000})
+    ->Args({100'000, 3000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // Ctrl+A, then Ctrl+C, then the event loop for a second (on X11 the selection is offered
 // to other programs at Ctrl+A).

@@ -13,6 +13,7 @@
 #include "lists/rich_sink.h"
 #include "readers/decoding.h"
 #include "text/error.h"
+#include "text/file.h"
 #include "text/utf8.h"
 #include "ui/rich_text_bridge.h"
 
@@ -35,14 +36,22 @@ std::string DeclaredEncodingOf(const QString& path) {
   return DeclaredEncoding(std::string_view(start.data(), static_cast<std::size_t>(start.size())));
 }
 
+// References formatted in full before the list is shown: more than fill the first screens
+// at any zoom, in a few milliseconds. Bold and italic of the rest cost the document more than
+// their text, and are applied once the list is on screen.
+constexpr std::size_t kFormattedAtOnce = 1000;
+
 // References go into the view's document as each paragraph ends: no RichDocument of the
 // whole list is kept on the way.
 class ViewDocumentSink final : public RichDocumentSink {
  public:
   ViewDocumentSink(QTextDocument& target, const std::function<void(std::size_t)>& referenceDone)
-      : writer_(target, Document(), TextDocumentWriter::Sizes::LeaveListSizeToDefault),
+      : writer_(target, Document(), TextDocumentWriter::Sizes::LeaveListSizeToDefault, kFormattedAtOnce),
         referenceDone_(referenceDone) {}
-  void Finish() { writer_.Finish(); }
+  std::unique_ptr<PendingFormats> Finish() {
+    writer_.Finish();
+    return writer_.TakePendingFormats();
+  }
 
  private:
   void ParagraphDone(std::span<Run> runs) override {
@@ -96,13 +105,16 @@ QString ReadErrorDetail(const std::exception& error, const QString& path, const 
   if (!IsDecodeError(error) || (encoding.isEmpty() && !DeclaredEncodingOf(path).empty())) return detail;
   const QString codePage = encoding.isEmpty() ? QStringLiteral("UTF-8") : encoding;
   if (!detail.isEmpty()) return detail + QStringLiteral(" It is not %1 text.").arg(codePage);
-  return QStringLiteral("%1 is not %2 text.")
-      .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), codePage);
+  const std::string name = QuotedName(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()).toStdString());
+  return QStringLiteral("%1 is not %2 text.").arg(FromUtf8(name), codePage);
 }
 
 QString NoRecordsText(InputKind kind) { return FromUtf8(NoRecordsMessage(kind)); }
 
-QString WarningsText(const QString& file, std::span<const ReadWarning> warnings) {
+QString WarningsText(const QString& path, std::span<const ReadWarning> warnings) {
+  // Named as the command names it: a name that could end a line or pass for a message is
+  // quoted with escapes.
+  const QString file = FromUtf8(MessageName(path.toStdString()));
   QStringList lines;
   for (const ReadWarning& w : warnings) {
     const QString message = FromUtf8(w.message);
@@ -112,11 +124,12 @@ QString WarningsText(const QString& file, std::span<const ReadWarning> warnings)
   return lines.join(QLatin1Char('\n'));
 }
 
-void BuildReferenceList(const EntryList& entries, const Today& today, QTextDocument& target,
-                        const std::function<void(std::size_t)>& referenceDone) {
+std::unique_ptr<PendingFormats> BuildReferenceList(const EntryList& entries, const Today& today,
+                                                   QTextDocument& target,
+                                                   const std::function<void(std::size_t)>& referenceDone) {
   ViewDocumentSink sink(target, referenceDone);
   FormatEntries(entries, today, sink);
-  sink.Finish();
+  return sink.Finish();
 }
 
 }  // namespace torvel::ui

@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 
 #include "format/today.h"
 #include "readers/bibliography.h"
 #include "records/entry.h"
+#include "ui/pending_formats.h"
 
 class QTextDocument;
 
@@ -46,21 +48,24 @@ Today TodayFromClock();
 /// The line under the message of `error`, a failed read of `path` from `encoding` (empty:
 /// UTF-8 or the code page the file declares): the core's detail (which file, where in it),
 /// saying too which code page a file read as UTF-8 or as chosen is not text in, and naming
-/// the file when the core did not; empty when there is nothing more to say.
+/// the file (quoted as QuotedName quotes it) when the core did not; empty when there is
+/// nothing more to say.
 QString ReadErrorDetail(const std::exception& error, const QString& path, const QString& encoding = {});
 
 /// What the window tells when a file of `kind` holds no records.
 QString NoRecordsText(InputKind kind);
 
-/// The warnings of a read of `file`, one line each: "file:N: message", or "file: message" when
-/// no line applies. Empty when there are none.
-QString WarningsText(const QString& file, std::span<const ReadWarning> warnings);
+/// The warnings of a read of `path`, one line each: "file:N: message", or "file: message" when
+/// no line applies, the file named as MessageName names it. Empty when there are none.
+QString WarningsText(const QString& path, std::span<const ReadWarning> warnings);
 
 /// Writes the numbered reference list of `entries` into `target`, which must be empty, as
 /// the view shows it: the list's size is left to the document's default font. The fill
-/// leaves no undo history. `referenceDone` is called after each reference with the number
-/// done, and may throw to stop.
-void BuildReferenceList(const EntryList& entries, const Today& today, QTextDocument& target,
-                        const std::function<void(std::size_t)>& referenceDone = {});
+/// leaves no undo history. References after the first thousand go in without their bold and
+/// italic, which are returned (null when there are none) for the view to apply.
+/// `referenceDone` is called after each reference with the number done, and may throw to stop.
+std::unique_ptr<PendingFormats> BuildReferenceList(const EntryList& entries, const Today& today,
+                                                   QTextDocument& target,
+                                                   const std::function<void(std::size_t)>& referenceDone = {});
 
 }  // namespace torvel::ui

@@ -5,10 +5,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QToolButton>
+
+#include "ui/rich_out_edit.h"
 
 namespace torvel::ui {
 
@@ -28,7 +29,7 @@ QToolButton* MakeButton(QWidget* parent, const char* name, const QString& text, 
 
 }  // namespace
 
-FindBar::FindBar(QPlainTextEdit& view, QWidget* parent) : QWidget(parent), view_(view) {
+FindBar::FindBar(RichOutEdit& view, QWidget* parent) : QWidget(parent), view_(view) {
   setObjectName(QStringLiteral("FindBar"));
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(8, 2, 8, 2);
@@ -108,7 +109,7 @@ void FindBar::Start(bool backward, bool fromSelectionStart) {
   const QTextBlock block = doc->findBlock(from);
   backward_ = backward;
   doc_ = doc;
-  revision_ = doc->revision();
+  changes_ = view_.TextChanges();
   block_ = block.blockNumber();
   offset_ = from - block.position();
   // Every block once, and the first again for what lies on the other side of the caret.
@@ -121,7 +122,8 @@ void FindBar::Start(bool backward, bool fromSelectionStart) {
 void FindBar::Step() {
   stepper_.stop();
   if (doc_ == nullptr) return;
-  if (doc_ != view_.document() || doc_->revision() != revision_) {
+  // Formats being applied change the document's revision, not its text.
+  if (doc_ != view_.document() || view_.TextChanges() != changes_) {
     // The list changed under the search: look again from the caret.
     Start(backward_, true);
     return;

@@ -13,17 +13,18 @@
 
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QToolButton;
 
 namespace torvel::ui {
+
+class RichOutEdit;
 
 class FindBar : public QWidget {
   Q_OBJECT
 
  public:
   /// A hidden bar that searches `view`.
-  explicit FindBar(QPlainTextEdit& view, QWidget* parent = nullptr);
+  explicit FindBar(RichOutEdit& view, QWidget* parent = nullptr);
 
   /// Shows the bar with its field focused and its text selected.
   void Open();
@@ -49,14 +50,15 @@ class FindBar : public QWidget {
   void Found(int position);
   void Stop(const QString& outcome);
 
-  QPlainTextEdit& view_;
+  RichOutEdit& view_;
   QTimer stepper_;
   QString query_;
   bool backward_ = false;
-  // Where the search is: the document it started in and its revision then, the block and
-  // the position in it to look from (-1: its whole text), and how many blocks are left.
+  // Where the search is: the document it started in and the count of its text's changes
+  // then, the block and the position in it to look from (-1: its whole text), and how many
+  // blocks are left.
   QPointer<QTextDocument> doc_;
-  int revision_ = 0;
+  int changes_ = 0;
   int block_ = 0;
   int offset_ = -1;
   int blocksLeft_ = 0;

@@ -2,6 +2,7 @@
 #include "ui/list_loader.h"
 
 #include <QFileInfo>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QThread>
 
@@ -102,10 +103,13 @@ std::shared_ptr<LoadedList> ListLoader::Run(Job& job, const QString& path, const
       auto document = std::make_unique<QTextDocument>();
       document->setDefaultFont(font);
       const auto count = static_cast<double>(entries->Count());
-      BuildReferenceList(*entries, today, *document, [&job, count](std::size_t done) {
+      out->formats = BuildReferenceList(*entries, today, *document, [&job, count](std::size_t done) {
         if (job.cancelled) throw Stopped{};
         job.permille = Permille(static_cast<double>(done), count);
       });
+      // The view gives every block a QTextLayout when it takes the document (to clear it):
+      // made here, they cost the window's thread nothing. Made empty, they hold no fonts.
+      for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) block.layout();
       // Handed over from here: a thread may only give its own objects away.
       document->moveToThread(owner);
       out->document = std::move(document);

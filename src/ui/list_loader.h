@@ -17,6 +17,7 @@
 #include "readers/bibliography.h"
 #include "records/entry.h"
 #include "ui/core_calls.h"
+#include "ui/pending_formats.h"
 
 class QTextDocument;
 
@@ -31,6 +32,7 @@ struct LoadedList {
   std::shared_ptr<const EntryList> entries;
   Today today;
   std::unique_ptr<QTextDocument> document;  ///< null unless entries were found; no layout
+  std::unique_ptr<PendingFormats> formats;  ///< the bold and italic the document still lacks
   std::exception_ptr error;
 };
 

@@ -7,6 +7,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -94,8 +95,9 @@ QString Family(const QFont& font) {
 
 }  // namespace
 
-TextDocumentWriter::TextDocumentWriter(QTextDocument& target, const RichDocument& fonts, Sizes sizes)
-    : cursor_(&target), fonts_(fonts), sizes_(sizes) {
+TextDocumentWriter::TextDocumentWriter(QTextDocument& target, const RichDocument& fonts, Sizes sizes,
+                                       std::size_t formattedAtOnce)
+    : cursor_(&target), fonts_(fonts), sizes_(sizes), formattedAtOnce_(formattedAtOnce) {
   // Switching undo off drops the history: undo must not bring back the previous file, nor
   // take the list away.
   target.setUndoRedoEnabled(false);
@@ -137,25 +139,27 @@ void TextDocumentWriter::AddText(TextView text, std::size_t format) {
   }
   if (format == base_) return;
   const auto end = static_cast<int>(pending_.size());
-  if (!spans_.empty() && spans_.back().end == start && spans_.back().format == format) {
+  const auto index = static_cast<int>(format);
+  if (!spans_.empty() && spans_.back().end == start && spans_.back().format == index) {
     spans_.back().end = end;
   } else {
-    spans_.push_back({start, end, format});
+    spans_.push_back({start, end, index});
   }
 }
 
 void TextDocumentWriter::AddParagraph(std::span<const Run> runs) {
-  if (first_) {
+  if (paragraphs_ == 0) {
     // The text goes in with the format of the first reference's start, which the most text
     // has; every block takes it for text typed into it.
     const RunFormat first = runs.empty() ? RunFormat{} : runs.front().format;
     if (sizes_ == Sizes::LeaveListSizeToDefault) defaultHalfPoints_ = first.halfPoints;
     base_ = FormatIndex(first, false);
     cursor_.setBlockCharFormat(formats_[base_].second);
-    first_ = false;
   } else {
     pending_.append(QChar::ParagraphSeparator);
   }
+  ++paragraphs_;
+  pendingParagraphs_.emplace_back(static_cast<int>(pending_.size()), spans_.size());
   for (const Run& run : runs) {
     if (!HasCjk(run.text)) {
       AddText(run.text, FormatIndex(run.format, false));
@@ -181,19 +185,48 @@ void TextDocumentWriter::Flush() {
   if (pending_.isEmpty()) return;
   const int at = cursor_.position();
   cursor_.insertText(pending_, formats_[base_].second);
+  // The paragraphs of this flush, the first of them the `first`-th of the document.
+  const std::size_t first = paragraphs_ - pendingParagraphs_.size();
+  const std::size_t styledNow =
+      std::min(pendingParagraphs_.size(), formattedAtOnce_ > first ? formattedAtOnce_ - first : 0);
+  const std::size_t spansNow =
+      styledNow == pendingParagraphs_.size() ? spans_.size() : pendingParagraphs_[styledNow].second;
   QTextCursor styled(cursor_.document());
-  for (const Span& span : spans_) {
+  for (std::size_t i = 0; i < spansNow; ++i) {
+    const FormatSpan& span = spans_[i];
     styled.setPosition(at + span.start);
     styled.setPosition(at + span.end, QTextCursor::KeepAnchor);
-    styled.setCharFormat(formats_[span.format].second);
+    styled.setCharFormat(formats_[static_cast<std::size_t>(span.format)].second);
+  }
+  if (styledNow < pendingParagraphs_.size()) {
+    if (later_ == nullptr) later_ = std::make_unique<PendingFormats>();
+    QTextBlock block = cursor_.document()->findBlock(at + pendingParagraphs_[styledNow].first);
+    for (std::size_t p = styledNow; p < pendingParagraphs_.size(); ++p, block = block.next()) {
+      const auto [start, firstSpan] = pendingParagraphs_[p];
+      const bool last = p + 1 == pendingParagraphs_.size();
+      const int end = last ? static_cast<int>(pending_.size()) : pendingParagraphs_[p + 1].first - 1;
+      const std::size_t endSpan = last ? spans_.size() : pendingParagraphs_[p + 1].second;
+      later_->Add(block, end - start, std::span(spans_).subspan(firstSpan, endSpan - firstSpan), start);
+    }
   }
   pending_.resize(0);  // keeps its memory for the next
   spans_.clear();
+  pendingParagraphs_.clear();
 }
 
 void TextDocumentWriter::Finish() {
   Flush();
   Close();
+}
+
+std::unique_ptr<PendingFormats> TextDocumentWriter::TakePendingFormats() {
+  if (later_ != nullptr) {
+    std::vector<QTextCharFormat> formats;
+    formats.reserve(formats_.size());
+    for (const auto& [key, format] : formats_) formats.push_back(format);
+    later_->SetFormats(std::move(formats));
+  }
+  return std::move(later_);
 }
 
 void FillTextDocument(const RichDocument& doc, QTextDocument& target) {

@@ -7,14 +7,17 @@
 #include <QSaveFile>
 
 #include "text/error.h"
+#include "text/file.h"
 
 namespace torvel::ui {
 
 namespace {
 
+// The name quoted with escapes, as the command's messages quote it: no name can end the
+// message's line or pass for part of it.
 [[noreturn]] void ThrowCannotCreate(const QString& path, const QString& reason) {
   const QString fullPath = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-  throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(fullPath, reason).toStdString());
+  throw Error("Cannot create file " + QuotedName(fullPath.toStdString()) + ". " + reason.toStdString());
 }
 
 // Writes and commits; QSaveFile::commit ignores a failure of its final flush and would

@@ -38,7 +38,6 @@
 #include "text/error.h"
 #include "ui/list_mime_data.h"
 #include "ui/rich_out_edit.h"
-#include "ui/rich_text_bridge.h"
 #include "ui/save_file.h"
 #include "ui/window_rect.h"
 #include "ui/window_settings.h"
@@ -529,7 +528,8 @@ void TfrmMain::LoadFinished(const std::shared_ptr<LoadedList>& list) {
 
 void TfrmMain::RenderReferences(LoadedList& list) {
   std::shared_ptr<const EntryList> previous = std::exchange(FEntries, list.entries);
-  loader_->Dispose(richOut->ShowList(std::move(list.document), FEntries, list.today), std::move(previous));
+  loader_->Dispose(richOut->ShowList(std::move(list.document), FEntries, list.today, std::move(list.formats)),
+                   std::move(previous));
   MarkUnedited();
   // The keys work on the list at once: Ctrl+End, Page Down, Ctrl+A, Ctrl+C.
   richOut->setFocus(Qt::OtherFocusReason);
@@ -609,6 +609,7 @@ void TfrmMain::Zoom(int steps) {
 
 void TfrmMain::PrintDocument(QPrinter& printer) {
   const BusyCursor busy;
+  richOut->ApplyPendingFormats();
   QTextDocument* doc = richOut->document();
   const QFont shown = doc->defaultFont();
   doc->setDefaultFont(RichOutEdit::ListFont());
@@ -672,7 +673,7 @@ bool TfrmMain::SaveWithDialog() {
   const QString path = ChooseSavePath("SaveDialog1", QStringLiteral("Save RTF"), kRtfFilter, QStringLiteral(".rtf"));
   if (path.isEmpty()) return false;
   try {
-    SaveFileBytes(path, WriteRtf(ToRichDocument(*richOut->document(), RichOutEdit::ListFont())));
+    SaveFileBytes(path, WriteRtf(richOut->ShownList()));
   } catch (const std::exception& e) {
     ReportError(QString::fromUtf8(e.what()));
     return false;

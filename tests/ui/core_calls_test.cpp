@@ -36,6 +36,9 @@ TEST(CoreCalls, WarningsTextHasOneLineForEachWarning) {
     SCOPED_TRACE(row.label);
     EXPECT_EQ(WarningsText(QStringLiteral("/d/refs.ris"), row.warnings), row.expected);
   }
+  // A name that could start a line of its own, or pass for a message, is quoted with escapes.
+  EXPECT_EQ(WarningsText(QStringLiteral("/d/a\n/d/b.ris:1: forged"), rows[1].warnings),
+            QStringLiteral("\"/d/a\\n/d/b.ris:1: forged\":12: no \"ER\" line"));
 }
 
 TEST(CoreCalls, ReadErrorDetailAddsThatAFileReadAsUtf8IsNotUtf8) {
@@ -50,7 +53,8 @@ TEST(CoreCalls, ReadErrorDetailAddsThatAFileReadAsUtf8IsNotUtf8) {
   };
   const QString plain = write("refs.ris", "TY  - JOUR\n\xff\n");
   const QString declared = write("refs.bib", "% Encoding: Shift_JIS\n\n@book{k, title = {\xfd}}\n");
-  const QString shown = QDir::toNativeSeparators(QFileInfo(plain).absoluteFilePath());
+  const QString shown =
+      QLatin1Char('"') + QDir::toNativeSeparators(QFileInfo(plain).absoluteFilePath()) + QLatin1Char('"');
   struct Row {
     const char* label;
     std::exception_ptr error;
@@ -81,6 +85,11 @@ TEST(CoreCalls, ReadErrorDetailAddsThatAFileReadAsUtf8IsNotUtf8) {
       EXPECT_EQ(ReadErrorDetail(e, row.path, row.encoding), row.expected);
     }
   }
+  // A name with a line end in it stays on the detail's line.
+  const QString forged = write("a\nb.ris", "\xff");
+  const QString detail = ReadErrorDetail(Error(decode), forged);
+  EXPECT_FALSE(detail.contains(QLatin1Char('\n'))) << detail.toStdString();
+  EXPECT_TRUE(detail.endsWith(QStringLiteral("a\\nb.ris\" is not UTF-8 text."))) << detail.toStdString();
 }
 
 }  // namespace

@@ -96,8 +96,8 @@ TEST(RichTextBridge, LineBreaksInsideARunStayInItsParagraph) {
   EXPECT_EQ(ToRichDocument(qt).paragraphs.size(), 1u);
 }
 
-// A long list goes in many paragraphs at a time: every style lands on its own text.
-TEST(RichTextBridge, LongDocumentRoundTripsAcrossInserts) {
+// A list long enough to go into a document in several inserts.
+RichDocument LongDocument() {
   RichDocument doc;
   doc.fonts = {{0, u"Segoe UI"}};
   for (int i = 1; i <= 6000; ++i) {
@@ -110,10 +110,76 @@ TEST(RichTextBridge, LongDocumentRoundTripsAcrossInserts) {
           {u"Journal " + n, Fmt(false, true, false, 0, 20)},
           {u". 12, 3; 2020, p1-9.", Fmt(false, false, false, 0, 20)}}});
   }
+  return doc;
+}
+
+// A long list goes in many paragraphs at a time: every style lands on its own text.
+TEST(RichTextBridge, LongDocumentRoundTripsAcrossInserts) {
+  const RichDocument doc = LongDocument();
   QTextDocument qt;
   FillTextDocument(doc, qt);
   EXPECT_EQ(qt.blockCount(), 6000);
   EXPECT_EQ(ToRichDocument(qt), doc);
+}
+
+// Writes `doc` into `qt` with the formats of all but the first `formattedAtOnce` paragraphs
+// kept for later, and returns those.
+std::unique_ptr<PendingFormats> WriteFormattingLater(const RichDocument& doc, QTextDocument& qt,
+                                                     std::size_t formattedAtOnce) {
+  TextDocumentWriter writer(qt, doc, TextDocumentWriter::Sizes::Explicit, formattedAtOnce);
+  for (const Paragraph& p : doc.paragraphs) writer.AddParagraph(p.runs);
+  writer.Finish();
+  return writer.TakePendingFormats();
+}
+
+// Paragraphs past the first few go in plain; their formats, applied later in any order,
+// land where a full fill puts them.
+TEST(RichTextBridge, FormatsKeptForLaterLandOnTheirOwnText) {
+  const RichDocument doc = LongDocument();
+  QTextDocument qt;
+  std::unique_ptr<PendingFormats> later = WriteFormattingLater(doc, qt, 2500);
+  ASSERT_NE(later, nullptr);
+  EXPECT_EQ(later->WaitingBlocks(), 3500u);
+  EXPECT_FALSE(later->Waiting(qt.findBlockByNumber(2499)));
+  EXPECT_TRUE(later->Waiting(qt.findBlockByNumber(2500)));
+  EXPECT_EQ(FormatAt(qt, QStringLiteral("NAME2500 ")).fontWeight(), QFont::Bold);
+  EXPECT_NE(FormatAt(qt, QStringLiteral("NAME2501 ")).fontWeight(), QFont::Bold);
+  EXPECT_EQ(qt.toPlainText(), [&doc] {
+    QTextDocument full;
+    FillTextDocument(doc, full);
+    return full.toPlainText();
+  }());
+
+  QTextCursor cursor(&qt);
+  for (QTextBlock b = qt.lastBlock(); b.isValid(); b = b.previous()) {
+    EXPECT_EQ(later->Apply(b, cursor), b.blockNumber() >= 2500);
+  }
+  EXPECT_EQ(later->WaitingBlocks(), 0u);
+  EXPECT_FALSE(later->Apply(qt.lastBlock(), cursor)) << "applied once only";
+  EXPECT_EQ(ToRichDocument(qt), doc);
+}
+
+// A block whose text changed before its formats came keeps its text plain, and a block split
+// off a waiting one waits for nothing.
+TEST(RichTextBridge, ChangedBlocksKeepTheirTextAsItIs) {
+  QTextDocument qt;
+  std::unique_ptr<PendingFormats> later = WriteFormattingLater(LongDocument(), qt, 0);
+  ASSERT_NE(later, nullptr);
+  QTextCursor typing(qt.findBlockByNumber(9));
+  typing.insertText(QStringLiteral("typed "));
+  QTextCursor split(qt.findBlockByNumber(20));
+  split.movePosition(QTextCursor::EndOfWord);
+  split.insertBlock();
+  EXPECT_TRUE(later->Waiting(qt.findBlockByNumber(20)));
+  EXPECT_FALSE(later->Waiting(qt.findBlockByNumber(21)));
+
+  QTextCursor cursor(&qt);
+  for (QTextBlock b = qt.begin(); b.isValid(); b = b.next()) later->Apply(b, cursor);
+  EXPECT_EQ(later->WaitingBlocks(), 0u);
+  EXPECT_NE(FormatAt(qt, QStringLiteral("NAME10 ")).fontWeight(), QFont::Bold);
+  EXPECT_NE(FormatAt(qt, QStringLiteral("NAME21 ")).fontWeight(), QFont::Bold);
+  EXPECT_EQ(FormatAt(qt, QStringLiteral("NAME22 ")).fontWeight(), QFont::Bold);
+  EXPECT_TRUE(FormatAt(qt, QStringLiteral("Journal 9")).fontItalic());
 }
 
 TEST(RichTextBridge, TypedTextTakesTheDocumentDefaults) {

@@ -434,10 +434,15 @@ TEST_F(WindowTest, SaveThatCannotCreateTheFileReachesTheErrorReport) {
   struct Row {
     const char* label;
     QString path;
+    QString shown;  ///< the name as the message quotes it
   };
   const Row rows[] = {
-      {"folder does not exist", dir.filePath(QStringLiteral("missing/refs.rtf"))},
-      {"path is a folder", dir.path()},
+      {"folder does not exist", dir.filePath(QStringLiteral("missing/refs.rtf")),
+       QDir::toNativeSeparators(dir.filePath(QStringLiteral("missing/refs.rtf")))},
+      {"path is a folder", dir.path(), QDir::toNativeSeparators(dir.path())},
+      // No name can end the message's line or close its quotes.
+      {"name with a line end and quotes", dir.filePath(QStringLiteral("missing/a\"\nb.rtf")),
+       QDir::toNativeSeparators(dir.filePath(QStringLiteral("missing/a\\\"\\nb.rtf")))},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
@@ -447,8 +452,7 @@ TEST_F(WindowTest, SaveThatCannotCreateTheFileReachesTheErrorReport) {
     const Message& m = dialogs.messages[0];
     EXPECT_EQ(m.icon, QMessageBox::Critical);
     EXPECT_EQ(m.title, kAppTitleText);
-    const QString start = QStringLiteral("Cannot create file \"") +
-                          QDir::toNativeSeparators(row.path) + QStringLiteral("\". ");
+    const QString start = QStringLiteral("Cannot create file \"") + row.shown + QStringLiteral("\". ");
     EXPECT_TRUE(m.text.startsWith(start)) << m.text.toStdString();
     EXPECT_GT(m.text.size(), start.size()) << "the reason is missing";
   }
@@ -1255,6 +1259,114 @@ TEST_F(WindowTest, PastedRichTextKeepsItsBoldAndItalicAndUndoKeepsTheList) {
   for (int i = 0; i < 3; ++i) QTest::keyClick(window->richOut, Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(ViewParagraphs(), list);
   EXPECT_FALSE(window->richOut->document()->isModified());
+}
+
+// The first character of the family name of reference `number` of WriteLongRis's list.
+QTextCharFormat LongListNameFormat(const QTextDocument& doc, int number) {
+  const QTextBlock block = doc.findBlockByNumber(number - 1);
+  QTextCursor at(block);
+  // After "N. " and the name's first letter: a cursor has the format of the text before it.
+  at.setPosition(block.position() + static_cast<int>(QString::number(number).size()) + 3);
+  return at.charFormat();
+}
+
+// A long list is shown before most of its bold and italic are applied: they come before a
+// reference is painted, reached by the caret, copied or saved, the rest in the background,
+// and none of that counts as an edit.
+TEST_F(WindowTest, LongListHasItsFormatsWhereverItIsUsed) {
+  ScratchFiles files;
+  const QString longList = WriteLongRis(files, 20000);
+  Open(window->btnOpenRIS, longList);
+  ASSERT_TRUE(dialogs.messages.empty());
+  ASSERT_TRUE(window->richOut->FormatsPending());
+  const QTextDocument& doc = *window->richOut->document();
+  const auto bold = [&doc](int number) { return LongListNameFormat(doc, number).fontWeight() == QFont::Bold; };
+  EXPECT_TRUE(bold(1));
+
+  window->richOut->setFocus();
+  EXPECT_FALSE(bold(20000)) << "the end waits for the caret";
+  QTest::keyClick(window->richOut, Qt::Key_End, Qt::ControlModifier);
+  EXPECT_TRUE(bold(20000));
+  EXPECT_TRUE(bold(19990));
+  EXPECT_FALSE(window->richOut->textCursor().block().next().isValid()) << "Ctrl+End reaches the list's end";
+
+  QScrollBar* bar = window->richOut->verticalScrollBar();
+  bar->setValue(bar->maximum() / 2);
+  const int top = window->richOut->cursorForPosition(QPoint(4, 4)).blockNumber() + 1;
+  EXPECT_FALSE(bold(top + 1)) << top;
+  window->richOut->viewport()->repaint();
+  EXPECT_TRUE(bold(top + 1)) << "painted with its formats: " << top;
+
+  // A selection longer than the screen is copied with the formats of all it holds.
+  QTextCursor selection(doc.findBlockByNumber(2999));
+  selection.setPosition(doc.findBlockByNumber(8999).position(), QTextCursor::KeepAnchor);
+  window->richOut->setTextCursor(selection);
+  EXPECT_FALSE(bold(6000));
+  QTest::keyClick(window->richOut, Qt::Key_C, Qt::ControlModifier);
+  const QByteArray copiedRtf = QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/rtf"));
+  const std::optional<RichDocument> copied = ReadRtf(std::string_view(copiedRtf.data(), copiedRtf.size()));
+  ASSERT_TRUE(copied.has_value());
+  ASSERT_EQ(copied->paragraphs.size(), 6001u);
+  ASSERT_GE(copied->paragraphs[3000].runs.size(), 2u);
+  EXPECT_TRUE(copied->paragraphs[3000].runs[1].format.bold) << "reference 6000's name";
+
+  const int changes = window->richOut->TextChanges();
+  EXPECT_FALSE(doc.isModified());
+  EXPECT_FALSE(window->isWindowModified());
+  ASSERT_TRUE(window->richOut->FormatsPending());
+  Open(window->btnSave, files.Path(QStringLiteral("saved.rtf")));
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Saved."));
+  EXPECT_FALSE(window->richOut->FormatsPending()) << "saving applies every format first";
+  EXPECT_EQ(window->richOut->TextChanges(), changes) << "formats are no change of the text";
+  EXPECT_FALSE(doc.isModified());
+  EXPECT_FALSE(window->isWindowModified());
+  EXPECT_FALSE(doc.isUndoAvailable()) << "applying formats is no undo step";
+
+  QProcess torvel;
+  torvel.start(QStringLiteral(TORVEL_CLI), {longList, QStringLiteral("-o"), files.Path("cli.rtf")});
+  ASSERT_TRUE(torvel.waitForFinished(30000));
+  ASSERT_EQ(torvel.exitCode(), 0) << torvel.readAllStandardError().toStdString();
+  const std::optional<RichDocument> cli =
+      ReadRtf(torvel::test::ReadFixture(files.Path("cli.rtf").toStdString()));
+  const std::optional<RichDocument> saved =
+      ReadRtf(torvel::test::ReadFixture(files.Path("saved.rtf").toStdString()));
+  ASSERT_TRUE(cli.has_value() && saved.has_value());
+  EXPECT_EQ(cli->paragraphs.size(), 20000u);
+  EXPECT_EQ(*saved, *cli);
+
+  // Copy All's formats are written on a thread of their own; a copy dropped before they are
+  // done stops it, and the next is written whole.
+  Click(window->btnCopy);
+  QGuiApplication::clipboard()->clear();
+  Click(window->btnCopy);
+  EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/rtf")).toStdString(),
+            torvel::test::ReadFixture(files.Path("cli.rtf").toStdString()));
+}
+
+// What is typed while formats are still being applied stays, marks the list edited, and is
+// what Copy All copies; undo works again once every format is in.
+TEST_F(WindowTest, EditsWhileFormatsArePendingAreKept) {
+  ScratchFiles files;
+  Open(window->btnOpenRIS, WriteLongRis(files, 20000));
+  ASSERT_TRUE(window->richOut->FormatsPending());
+  EXPECT_FALSE(window->richOut->document()->isUndoRedoEnabled()) << "formats to come are no undo steps";
+  const int changes = window->richOut->TextChanges();
+  TypeAtEnd(QStringLiteral(" edited"));
+  EXPECT_GT(window->richOut->TextChanges(), changes);
+  EXPECT_TRUE(window->isWindowModified());
+  QTRY_VERIFY_WITH_TIMEOUT(!window->richOut->FormatsPending(), 60000);
+  EXPECT_TRUE(window->richOut->document()->isUndoRedoEnabled());
+  EXPECT_TRUE(window->richOut->document()->isModified());
+  EXPECT_TRUE(window->isWindowModified());
+  EXPECT_TRUE(ViewParagraphs().last().endsWith(QStringLiteral(" edited")));
+  EXPECT_EQ(LongListNameFormat(*window->richOut->document(), 19999).fontWeight(), QFont::Bold);
+
+  QTest::keyClicks(window->richOut, QStringLiteral("x"));
+  QTest::keyClick(window->richOut, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_TRUE(ViewParagraphs().last().endsWith(QStringLiteral(" edited")));
+  Click(window->btnCopy);
+  EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->text().endsWith(QStringLiteral(" edited\n")));
 }
 
 TEST(MessageBoxes, AreWideEnoughForTheirTitle) {
