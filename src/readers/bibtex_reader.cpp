@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "readers/bibtex_reader.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "readers/bibtex_crossref.h"
@@ -12,14 +13,19 @@ namespace torvel {
 
 namespace {
 
+// Code units of expanded text every file may have, however small (16 MB).
+constexpr std::size_t kExpansionFloor = std::size_t{8} << 20;
+
 // Reads the entries of one file in order into the list.
 class BibReader {
  public:
   BibReader(TextView text, EntryList& list, std::vector<ReadWarning>* warnings)
       : text_(text), list_(list), warnings_(text, warnings), scanner_(text, warnings_) {
     // The expanded text of a file stays within twice its size in bytes (two bytes a code
-    // unit), so that with the text, its records and their copies it stays within 8 times.
-    budget_.left = text.size();
+    // unit), so that with the text, its records and their copies it stays within 8 times; a
+    // small file whose cross-references lend long titles to many entries gets the floor,
+    // which the 64 MB allowance of the memory bound holds.
+    budget_.left = std::max(text.size(), kExpansionFloor);
   }
 
   void Run() {
@@ -77,8 +83,8 @@ class BibReader {
     }
     if (budget_.spent && !budgetTold_) {
       budgetTold_ = true;
-      warnings_.Add(e.start, "string macros and cross-references expand to more than twice the file's size: "
-                             "this value is cut short and no more text is expanded");
+      warnings_.Add(e.start, "string macros and cross-references expand to more than twice the file's size "
+                             "(or 16 MB): this value is cut short and no more text is expanded");
     }
   }
 

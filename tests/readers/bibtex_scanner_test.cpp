@@ -203,22 +203,39 @@ TEST(BibTeXScanner, WarningsStopAtAThousand) {
   EXPECT_EQ(result.warnings[1000], (ReadWarning{0, "500 more warnings are not shown"}));
 }
 
-// A macro used many times over: the value stops where twice the file's bytes are spent.
-TEST(BibTeXScanner, MacroExpansionStaysWithinTwiceTheFile) {
-  std::string bib = "@string{a = {" + std::string(100, 'x') + "}}\n@book{k, publisher = {Kept}, title = a";
-  for (int i = 0; i < 200; ++i) bib += " # a";
+// A macro used many times over: the value stops where twice the file's bytes, or 16 MB for a
+// small file, are spent.
+TEST(BibTeXScanner, MacroExpansionStaysWithinTwiceTheFileOrTheFloor) {
+  constexpr std::size_t kFloorUnits = std::size_t{8} << 20;
+  const std::string piece(65536, 'x');
+  std::string bib = "@string{a = {" + piece + "}}\n@book{k, publisher = {Kept}, title = a";
+  for (int i = 0; i < 140; ++i) bib += " # a";
   bib += "}\n@book{m, title = a}\n";
+  ASSERT_LT(bib.size(), kFloorUnits);
   EntryList list;
   const ReadResult result = ReadBibliography(bib, "many.bib", list);
   ASSERT_EQ(list.Count(), 2u);
   const TextView title = list[0].GetOne(u"TI");
-  EXPECT_EQ(title.size() * sizeof(char16_t), 2 * bib.size()) << "in bytes, as the text is kept";
+  EXPECT_GT(title.size(), kFloorUnits - piece.size() - 64) << "the floor, not twice the file";
+  EXPECT_LE(title.size(), kFloorUnits);
   EXPECT_EQ(title.find_first_not_of(u'x'), TextView::npos);
   EXPECT_EQ(U8(list[0].GetOne(u"PB")), "Kept");
   EXPECT_EQ(U8(list[1].GetOne(u"TI")), "") << "no text is expanded past the bound";
   ASSERT_EQ(result.warnings.size(), 1u);
   EXPECT_EQ(result.warnings[0].line, 2u);
   EXPECT_NE(result.warnings[0].message.find("twice the file's size"), std::string::npos);
+}
+
+// Cross-references that lend a long title to many short entries: far more than twice the
+// file, all of it real data, all of it kept.
+TEST(BibTeXScanner, CrossReferencesInASmallFileAreNotCut) {
+  std::string bib = "@proceedings{p, title = {" + std::string(2000, 'y') + "}, year = 2001}\n";
+  for (int i = 0; i < 50; ++i) bib += "@inproceedings{c" + std::to_string(i) + ", title = {T}, crossref = {p}}\n";
+  EntryList list;
+  const ReadResult result = ReadBibliography(bib, "proceedings.bib", list);
+  EXPECT_TRUE(result.warnings.empty());
+  ASSERT_EQ(list.Count(), 51u);
+  for (std::size_t i = 1; i <= 50; ++i) EXPECT_EQ(list[i].GetOne(u"BT").size(), 2000u) << i;
 }
 
 TEST(BibTeXScanner, RejectsBadUtf8AndKeepsNothing) {
