@@ -7,9 +7,9 @@
 //
 // Usage: torvel_complexity_check TORVEL_BINARY [--64] [SHAPE...]   (SHAPE: part of a shape's name)
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -67,6 +67,7 @@ std::string Letters(std::size_t i) {
 }
 
 const std::vector<Shape>& Shapes() {
+  // clang-format off
   static const std::vector<Shape> shapes = {
       {"BibTeX macro chain", "bibtex",
        [](std::size_t n) {
@@ -207,6 +208,7 @@ const std::vector<Shape>& Shapes() {
                        "</records></xml>\n");
        }},
   };
+  // clang-format on
   return shapes;
 }
 
@@ -291,8 +293,9 @@ int main(int argc, char** argv) {
   std::printf(" %7s %9s  %s\n", "growth", "peak MB", "result");
   int failures = 0;
   for (const Shape& shape : Shapes()) {
-    if (!only.empty() &&
-        std::none_of(only.begin(), only.end(), [&](std::string_view o) { return std::string_view(shape.name).find(o) != std::string_view::npos; }))
+    if (!only.empty() && std::none_of(only.begin(), only.end(), [&](std::string_view o) {
+          return std::string_view(shape.name).find(o) != std::string_view::npos;
+        }))
       continue;
     std::vector<fs::path> paths;
     std::vector<std::size_t> bytes;

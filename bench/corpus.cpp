@@ -59,14 +59,13 @@ struct Pair {
   string_view first, second;
 };
 
-constexpr auto kTypes =
-    std::to_array<string_view>({"JOUR", "BOOK", "CHAP", "CONF", "THES", "RPRT", "NEWS", "ELEC"});
+constexpr auto kTypes = std::to_array<string_view>({"JOUR", "BOOK", "CHAP", "CONF", "THES", "RPRT", "NEWS", "ELEC"});
 constexpr auto kTypeWeights = std::to_array<int>({45, 9, 10, 16, 5, 5, 5, 5});
 constexpr auto kBibTeXTypes = std::to_array<string_view>(
     {"article", "book", "incollection", "inproceedings", "phdthesis", "techreport", "article", "misc"});
 constexpr auto kAuthorWeights = std::to_array<int>({20, 22, 20, 13, 9, 7, 5, 4});
-constexpr auto kMonths = std::to_array<string_view>(
-    {"jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"});
+constexpr auto kMonths =
+    std::to_array<string_view>({"jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"});
 constexpr auto kFamilies = std::to_array<string_view>(
     {"Smith",      "Johnson",       "Brown",    "Taylor",   "Anderson",  "Thomas",  "Moore",  "Martin",
      "Clark",      "Lewis",         "Walker",   "Young",    "Allen",     "King",    "Wright", "Scott",
@@ -79,13 +78,12 @@ constexpr auto kFamilies = std::to_array<string_view>(
      "Gómez",      "Núñez",         "Bélanger", "Lefèvre",  "Öztürk",    "Çelik",   "Šimić",  "Håkansson",
      "de la Cruz", "Van den Broeck"});
 constexpr auto kGivens = std::to_array<string_view>(
-    {"James",   "Mary",       "John",  "Patricia", "Robert",  "Jennifer", "Michael", "Linda",  "David",
-     "Barbara", "Richard",    "Susan", "Joseph",   "Sarah",   "Daniel",   "Karen",   "Paul",   "Nancy",
-     "Mark",    "Lisa",       "Anna",  "Maria",    "Marco",   "Giulia",   "Hans",    "Katrin", "Jan",
-     "Eva",     "Pieter",     "Sanne", "Olga",     "Dmitri",  "Ana",      "Pedro",   "Carlos", "Lucia",
-     "Min-jun", "Ji-woo",     "Wei",   "Li",       "Hiroshi", "Yuki",     "Arjun",   "Priya",  "Emeka",
-     "Amara",   "José",       "Zoë",   "Søren",    "Łucja",   "Jürgen",   "Hélène",  "Björn",  "François",
-     "Agnès",   "Małgorzata", "Dóra",  "Ingrid",   "Tomás",   "Aiko"});
+    {"James",   "Mary",   "John",   "Patricia", "Robert", "Jennifer",   "Michael", "Linda",  "David",  "Barbara",
+     "Richard", "Susan",  "Joseph", "Sarah",    "Daniel", "Karen",      "Paul",    "Nancy",  "Mark",   "Lisa",
+     "Anna",    "Maria",  "Marco",  "Giulia",   "Hans",   "Katrin",     "Jan",     "Eva",    "Pieter", "Sanne",
+     "Olga",    "Dmitri", "Ana",    "Pedro",    "Carlos", "Lucia",      "Min-jun", "Ji-woo", "Wei",    "Li",
+     "Hiroshi", "Yuki",   "Arjun",  "Priya",    "Emeka",  "Amara",      "José",    "Zoë",    "Søren",  "Łucja",
+     "Jürgen",  "Hélène", "Björn",  "François", "Agnès",  "Małgorzata", "Dóra",    "Ingrid", "Tomás",  "Aiko"});
 constexpr auto kCjkNames = std::to_array<Pair>({{"王", "小明"},
                                                 {"李", "娜"},
                                                 {"張", "偉"},
@@ -104,25 +102,23 @@ constexpr auto kTexAccents = std::to_array<Pair>({{"ü", "{\\\"u}"},
                                                   {"ó", "{\\'o}"},
                                                   {"ñ", "{\\~n}"}});
 constexpr auto kAdjectives = std::to_array<string_view>(
-    {"Adaptive", "Robust", "Scalable", "Bayesian", "Distributed", "Comparative", "Longitudinal", "Sparse",
-     "Efficient", "Probabilistic", "Hierarchical", "Multi-scale", "Rapid", "Quantitative", "Spatial",
-     "Temporal", "Nonlinear", "Stochastic", "Integrated"});
-constexpr auto kNouns = std::to_array<string_view>(
-    {"estimation", "inference", "learning", "modelling", "analysis", "control", "detection", "segmentation",
-     "retrieval", "synthesis", "optimisation", "sampling", "assessment", "prediction", "reconstruction",
-     "classification", "measurement", "simulation"});
+    {"Adaptive", "Robust", "Scalable", "Bayesian", "Distributed", "Comparative", "Longitudinal", "Sparse", "Efficient",
+     "Probabilistic", "Hierarchical", "Multi-scale", "Rapid", "Quantitative", "Spatial", "Temporal", "Nonlinear",
+     "Stochastic", "Integrated"});
+constexpr auto kNouns =
+    std::to_array<string_view>({"estimation", "inference", "learning", "modelling", "analysis", "control", "detection",
+                                "segmentation", "retrieval", "synthesis", "optimisation", "sampling", "assessment",
+                                "prediction", "reconstruction", "classification", "measurement", "simulation"});
 constexpr auto kTopics = std::to_array<string_view>(
-    {"soil microbial communities", "urban heat islands", "graph neural networks",
-     "coastal sediment transport", "protein folding", "labour market outcomes", "wind turbine wakes",
-     "early childhood literacy", "power grid stability", "river basin hydrology", "medieval trade routes",
-     "sleep quality in adolescents", "coral reef recovery", "the Zürich housing market",
-     "rural healthcare in Kraków province", "São Paulo transit ridership", "naïve Bayes classifiers"});
-constexpr auto kAcronyms =
-    std::to_array<string_view>({"DNA", "MRI", "GPS", "COVID-19", "LiDAR", "RNA", "GDP", "EU"});
-constexpr auto kSubtitles =
-    std::to_array<string_view>({"a systematic review", "evidence from panel data", "a case study",
-                                "methods and applications", "lessons from two decades", "an open dataset",
-                                "a randomised controlled trial", "results of a national survey"});
+    {"soil microbial communities", "urban heat islands", "graph neural networks", "coastal sediment transport",
+     "protein folding", "labour market outcomes", "wind turbine wakes", "early childhood literacy",
+     "power grid stability", "river basin hydrology", "medieval trade routes", "sleep quality in adolescents",
+     "coral reef recovery", "the Zürich housing market", "rural healthcare in Kraków province",
+     "São Paulo transit ridership", "naïve Bayes classifiers"});
+constexpr auto kAcronyms = std::to_array<string_view>({"DNA", "MRI", "GPS", "COVID-19", "LiDAR", "RNA", "GDP", "EU"});
+constexpr auto kSubtitles = std::to_array<string_view>(
+    {"a systematic review", "evidence from panel data", "a case study", "methods and applications",
+     "lessons from two decades", "an open dataset", "a randomised controlled trial", "results of a national survey"});
 constexpr auto kJournals = std::to_array<string_view>(
     {"Journal of Applied Ecology", "Computational Linguistics Review", "Annals of Statistical Science",
      "International Journal of Hydrology", "Journal of Urban Studies", "Medical Imaging Letters",
@@ -150,8 +146,8 @@ constexpr auto kUniversities = std::to_array<Pair>({{"University of Oslo", "Oslo
 constexpr auto kAgencies = std::to_array<Pair>({{"National Institute of Standards", "Gaithersburg"},
                                                 {"Environmental Protection Office", "Copenhagen"},
                                                 {"World Health Research Council", "Geneva"}});
-constexpr auto kSites = std::to_array<string_view>(
-    {"www.example.org", "data.example.net", "blog.example.com", "docs.example.io"});
+constexpr auto kSites =
+    std::to_array<string_view>({"www.example.org", "data.example.net", "blog.example.com", "docs.example.io"});
 constexpr auto kLanguages = std::to_array<string_view>(
     {"English", "English", "English", "English", "English", "English", "German", "French", "Polish"});
 
@@ -182,8 +178,7 @@ struct Record {
   bool texAccents = false, quoted = false, wrap = false;
   std::vector<std::string> keywords;
   std::string abstract, language;
-  std::string container, volume, issue, issn, publisher, city, edition, thesis, number, url, accessed, isbn,
-      doi;
+  std::string container, volume, issue, issn, publisher, city, edition, thesis, number, url, accessed, isbn, doi;
 };
 
 Person MakePerson(Rng& rng) {
@@ -197,8 +192,7 @@ Person MakePerson(Rng& rng) {
 }
 
 std::string MakeTitle(Rng& rng) {
-  std::string title =
-      Str(Pick(rng, kAdjectives)) + " " + Str(Pick(rng, kNouns)) + " of " + Str(Pick(rng, kTopics));
+  std::string title = Str(Pick(rng, kAdjectives)) + " " + Str(Pick(rng, kNouns)) + " of " + Str(Pick(rng, kTopics));
   if (rng.Chance(0.3)) title += " using " + Str(Pick(rng, kAcronyms)) + " data";
   if (rng.Chance(0.5)) title += ": " + Str(Pick(rng, kSubtitles));
   return title;
@@ -213,10 +207,10 @@ std::string MakeAbstract(Rng& rng, int year) {
   const int from = year - rng.Int(2, 9), percent = rng.Int(3, 40);
   const std::string sentences[] = {"We study " + topic + " with " + adjective + " " + noun + " methods.",
                                    "All code and data are released openly.",
-                                   "Data were collected in " + city + " between " + std::to_string(from) +
-                                       " and " + std::to_string(year - 1) + ", then cleaned and merged.",
-                                   "Results show a " + std::to_string(percent) +
-                                       " per cent gain over earlier " + noun + " baselines, at lower cost."};
+                                   "Data were collected in " + city + " between " + std::to_string(from) + " and " +
+                                       std::to_string(year - 1) + ", then cleaned and merged.",
+                                   "Results show a " + std::to_string(percent) + " per cent gain over earlier " + noun +
+                                       " baselines, at lower cost."};
   std::string text;
   for (std::size_t i : rng.Sample(4, static_cast<std::size_t>(rng.Int(2, 4)))) {
     if (!text.empty()) text += ' ';
@@ -431,16 +425,16 @@ void AppendBibTeX(std::string& out, const Record& r) {
   std::string title = r.title;
   for (string_view word : kAcronyms)  // protected capitals, as real exports write them
     title = ReplaceAll(title, " " + Str(word) + " ", " {" + Str(word) + "} ");
-  std::vector<std::pair<string_view, std::string>> fields = {
-      {"author", BibNames(r, r.authors)}, {"title", "{" + Wrapped(r, title, "    ") + "}"}};
+  std::vector<std::pair<string_view, std::string>> fields = {{"author", BibNames(r, r.authors)},
+                                                             {"title", "{" + Wrapped(r, title, "    ") + "}"}};
   if (!r.container.empty())
     fields.emplace_back(ty == "CHAP" || ty == "CONF" ? "booktitle" : "journal",
                         "{" + ReplaceAll(r.container, "&", "\\&") + "}");
   if (!r.editors.empty()) fields.emplace_back("editor", BibNames(r, r.editors));
   const std::string year = std::to_string(r.year);
   fields.emplace_back("year", r.index % 3 ? year : BibValue(r, year));
-  fields.emplace_back(
-      "month", r.index % 5 ? Str(kMonths[static_cast<std::size_t>(r.month - 1)]) : std::to_string(r.month));
+  fields.emplace_back("month",
+                      r.index % 5 ? Str(kMonths[static_cast<std::size_t>(r.month - 1)]) : std::to_string(r.month));
   const string_view publisherField = ty == "THES" ? "school" : ty == "RPRT" ? "institution" : "publisher";
   const std::string pages = r.ep.empty() ? r.sp : r.sp + "--" + r.ep;
   const std::pair<string_view, const std::string*> plain[] = {{publisherField, &r.publisher},
@@ -466,8 +460,8 @@ void AppendBibTeX(std::string& out, const Record& r) {
     fields.emplace_back("url", "{" + r.url + "}");
     fields.emplace_back("note", "{Accessed: " + ReplaceAll(r.accessed, "/", "-") + "}");
   }
-  out += "@" + Str(kBibTeXTypes[r.type]) + "{" + KeyName(r.authors[0].family) + year + "_" +
-         std::to_string(r.index) + ",\n";
+  out += "@" + Str(kBibTeXTypes[r.type]) + "{" + KeyName(r.authors[0].family) + year + "_" + std::to_string(r.index) +
+         ",\n";
   for (std::size_t i = 0; i < fields.size(); ++i) {
     out += "  " + Str(fields[i].first) + " = " + fields[i].second;
     // Three records in four have no comma after the last field.
@@ -490,8 +484,8 @@ std::string JsonString(string_view s) {
 std::string JsonNames(const std::vector<Person>& names) {
   std::string out = "[\n";
   for (std::size_t i = 0; i < names.size(); ++i) {
-    out += "\t\t\t{\n\t\t\t\t\"family\": " + JsonString(names[i].family) + ",\n\t\t\t\t\"given\": " +
-           JsonString(names[i].given) + "\n\t\t\t}";
+    out += "\t\t\t{\n\t\t\t\t\"family\": " + JsonString(names[i].family) +
+           ",\n\t\t\t\t\"given\": " + JsonString(names[i].given) + "\n\t\t\t}";
     out += i + 1 < names.size() ? ",\n" : "\n";
   }
   return out + "\t\t]";
@@ -505,8 +499,8 @@ std::string JsonDate(int year, int month, int day) {
 }
 
 void AppendCslJson(std::string& out, const Record& r) {
-  constexpr auto kCslTypes = std::to_array<string_view>({"article-journal", "book", "chapter", "paper-conference",
-                                                         "thesis", "report", "article-newspaper", "webpage"});
+  constexpr auto kCslTypes = std::to_array<string_view>(
+      {"article-journal", "book", "chapter", "paper-conference", "thesis", "report", "article-newspaper", "webpage"});
   std::vector<std::pair<string_view, std::string>> fields = {
       {"id", JsonString(KeyName(r.authors[0].family) + std::to_string(r.year) + "_" + std::to_string(r.index))},
       {"type", JsonString(kCslTypes[r.type])},
@@ -514,10 +508,10 @@ void AppendCslJson(std::string& out, const Record& r) {
   if (!r.container.empty()) fields.emplace_back("container-title", JsonString(r.container));
   const std::string pages = r.ep.empty() ? r.sp : r.sp + "-" + r.ep;
   const std::pair<string_view, const std::string*> plain[] = {
-      {"page", &pages},          {"volume", &r.volume},    {"issue", &r.issue},       {"number", &r.number},
-      {"edition", &r.edition},   {"genre", &r.thesis},     {"publisher", &r.publisher},
-      {"publisher-place", &r.city}, {"abstract", &r.abstract}, {"DOI", &r.doi},        {"ISSN", &r.issn},
-      {"ISBN", &r.isbn},         {"URL", &r.url},          {"language", &r.language}};
+      {"page", &pages},          {"volume", &r.volume},    {"issue", &r.issue},         {"number", &r.number},
+      {"edition", &r.edition},   {"genre", &r.thesis},     {"publisher", &r.publisher}, {"publisher-place", &r.city},
+      {"abstract", &r.abstract}, {"DOI", &r.doi},          {"ISSN", &r.issn},           {"ISBN", &r.isbn},
+      {"URL", &r.url},           {"language", &r.language}};
   for (const auto& [name, value] : plain)
     if (!value->empty()) fields.emplace_back(name, JsonString(*value));
   fields.emplace_back("author", JsonNames(r.authors));
@@ -569,8 +563,8 @@ void AppendMedline(std::string& out, const Record& r) {
     if (!r.city.empty()) AddMedline(out, "PL", r.city);
     if (!r.edition.empty()) AddMedline(out, "EN", r.edition);
   }
-  constexpr auto kMonthNames = std::to_array<string_view>(
-      {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"});
+  constexpr auto kMonthNames =
+      std::to_array<string_view>({"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"});
   std::string date = std::to_string(r.year) + " " + Str(kMonthNames[static_cast<std::size_t>(r.month - 1)]);
   if (r.day > 0) date += " " + std::to_string(r.day);
   AddMedline(out, "DP", date);
@@ -585,13 +579,16 @@ void AppendMedline(std::string& out, const Record& r) {
   for (const auto& a : r.authors) {
     AddMedline(out, "FAU", a.family + ", " + a.given);
     AddMedline(out, "AU", a.family + " " + Initials(a.given));
-    if (r.index % 3 == 0) AddMedline(out, "AD", "Department of Ecology, " + Str(kUniversities[static_cast<std::size_t>(r.index) % kUniversities.size()].first) + ".");
+    if (r.index % 3 == 0)
+      AddMedline(out, "AD",
+                 "Department of Ecology, " +
+                     Str(kUniversities[static_cast<std::size_t>(r.index) % kUniversities.size()].first) + ".");
   }
   if (!r.language.empty()) AddMedline(out, "LA", r.language.substr(0, 3));
   AddMedline(out, "PT", book ? (ty == "BOOK" ? "Book" : "Book Chapter") : "Journal Article");
   if (!book) {
-    const std::string journal = r.container.empty() ? Str(kJournals[static_cast<std::size_t>(r.index) % kJournals.size()])
-                                                    : r.container;
+    const std::string journal =
+        r.container.empty() ? Str(kJournals[static_cast<std::size_t>(r.index) % kJournals.size()]) : r.container;
     AddMedline(out, "PL", "England");
     AddMedline(out, "TA", journal.substr(0, journal.find(' ', 12)));
     AddMedline(out, "JT", journal);
@@ -646,12 +643,15 @@ void AppendEndNoteXml(std::string& out, const Record& r) {
                                                      {"Web Page", 12}});
   const auto& type = kRefTypes[r.type];
   if (r.index == 1) out += "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><xml><records>";
-  out += "<record><database name=\"My EndNote Library.enl\" path=\"C:\\Users\\me\\Documents\\My EndNote "
-         "Library.enl\">My EndNote Library.enl</database><source-app name=\"EndNote\" version=\"20.2\">EndNote"
-         "</source-app><rec-number>" +
-         std::to_string(r.index) + "</rec-number><foreign-keys><key app=\"EN\" db-id=\"s2f0z9vrrpf0e3ed2w7xwdz7p0x2zz\" "
-         "timestamp=\"1700000000\">" + std::to_string(r.index) + "</key></foreign-keys><ref-type name=\"" +
-         Str(type.name) + "\">" + std::to_string(type.number) + "</ref-type><contributors><authors>";
+  out +=
+      "<record><database name=\"My EndNote Library.enl\" path=\"C:\\Users\\me\\Documents\\My EndNote "
+      "Library.enl\">My EndNote Library.enl</database><source-app name=\"EndNote\" version=\"20.2\">EndNote"
+      "</source-app><rec-number>" +
+      std::to_string(r.index) +
+      "</rec-number><foreign-keys><key app=\"EN\" db-id=\"s2f0z9vrrpf0e3ed2w7xwdz7p0x2zz\" "
+      "timestamp=\"1700000000\">" +
+      std::to_string(r.index) + "</key></foreign-keys><ref-type name=\"" + Str(type.name) + "\">" +
+      std::to_string(type.number) + "</ref-type><contributors><authors>";
   for (const auto& a : r.authors) out += Styled("author", a.family + ", " + a.given);
   out += "</authors>";
   if (!r.editors.empty()) {
@@ -664,9 +664,9 @@ void AppendEndNoteXml(std::string& out, const Record& r) {
   out += "</titles>";
   if (kTypes[r.type] == "JOUR") out += "<periodical>" + Styled("full-title", r.container) + "</periodical>";
   const std::string pages = r.ep.empty() ? r.sp : r.sp + "-" + r.ep;
-  const std::pair<string_view, const std::string*> plain[] = {
-      {"pages", &pages},      {"volume", &r.volume},         {"number", &r.issue},     {"number", &r.number},
-      {"edition", &r.edition}, {"work-type", &r.thesis}};
+  const std::pair<string_view, const std::string*> plain[] = {{"pages", &pages},       {"volume", &r.volume},
+                                                              {"number", &r.issue},    {"number", &r.number},
+                                                              {"edition", &r.edition}, {"work-type", &r.thesis}};
   for (const auto& [name, value] : plain)
     if (!value->empty()) out += Styled(name, *value);
   if (!r.keywords.empty()) {
@@ -674,15 +674,20 @@ void AppendEndNoteXml(std::string& out, const Record& r) {
     for (const auto& k : r.keywords) out += Styled("keyword", k);
     out += "</keywords>";
   }
-  constexpr auto kMonthNames = std::to_array<string_view>({"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug",
-                                                           "Sep", "Oct", "Nov", "Dec"});
+  constexpr auto kMonthNames =
+      std::to_array<string_view>({"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"});
   std::string date = Str(kMonthNames[static_cast<std::size_t>(r.month - 1)]);
   if (r.day > 0) date += " " + std::to_string(r.day);
-  out += "<dates>" + Styled("year", std::to_string(r.year)) + "<pub-dates>" + Styled("date", date) + "</pub-dates></dates>";
-  const std::pair<string_view, const std::string*> more[] = {
-      {"pub-location", &r.city}, {"publisher", &r.publisher}, {"isbn", &r.isbn},       {"isbn", &r.issn},
-      {"electronic-resource-num", &r.doi}, {"abstract", &r.abstract}, {"access-date", &r.accessed},
-      {"language", &r.language}};
+  out += "<dates>" + Styled("year", std::to_string(r.year)) + "<pub-dates>" + Styled("date", date) +
+         "</pub-dates></dates>";
+  const std::pair<string_view, const std::string*> more[] = {{"pub-location", &r.city},
+                                                             {"publisher", &r.publisher},
+                                                             {"isbn", &r.isbn},
+                                                             {"isbn", &r.issn},
+                                                             {"electronic-resource-num", &r.doi},
+                                                             {"abstract", &r.abstract},
+                                                             {"access-date", &r.accessed},
+                                                             {"language", &r.language}};
   for (const auto& [name, value] : more)
     if (!value->empty()) out += Styled(name, *value);
   if (!r.url.empty()) out += "<urls><related-urls>" + Styled("url", r.url) + "</related-urls></urls>";
@@ -702,17 +707,13 @@ std::string MakeCorpus(int records, LineEnds lineEnds, void (*append)(std::strin
 
 std::string MakeRisCorpus(int records, LineEnds lineEnds) { return MakeCorpus(records, lineEnds, AppendRis); }
 
-std::string MakeBibTeXCorpus(int records, LineEnds lineEnds) {
-  return MakeCorpus(records, lineEnds, AppendBibTeX);
-}
+std::string MakeBibTeXCorpus(int records, LineEnds lineEnds) { return MakeCorpus(records, lineEnds, AppendBibTeX); }
 
 std::string MakeCslJsonCorpus(int records) {
   return records > 0 ? MakeCorpus(records, LineEnds::Lf, AppendCslJson) + "\n]\n" : "[]\n";
 }
 
-std::string MakeMedlineCorpus(int records, LineEnds lineEnds) {
-  return MakeCorpus(records, lineEnds, AppendMedline);
-}
+std::string MakeMedlineCorpus(int records, LineEnds lineEnds) { return MakeCorpus(records, lineEnds, AppendMedline); }
 
 std::string MakeEndNoteXmlCorpus(int records) {
   return records > 0 ? MakeCorpus(records, LineEnds::Lf, AppendEndNoteXml) + "</records></xml>\n"

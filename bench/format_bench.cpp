@@ -8,9 +8,9 @@
 #include <string>
 
 #include "bench/corpus.h"
-#include "support/document_bytes.h"
-#include "readers/ris_reader.h"
 #include "lists/reference_list.h"
+#include "readers/ris_reader.h"
+#include "support/document_bytes.h"
 
 namespace {
 

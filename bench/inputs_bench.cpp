@@ -52,9 +52,8 @@ void BM_ReadCslJson(benchmark::State& state) {
 BENCHMARK(BM_ReadCslJson)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 void BM_ReadMedline(benchmark::State& state) {
-  Measure(state, Kind::Medline, [](const std::string& bytes, torvel::EntryList& list) {
-    return torvel::ReadMedline(bytes, list);
-  });
+  Measure(state, Kind::Medline,
+          [](const std::string& bytes, torvel::EntryList& list) { return torvel::ReadMedline(bytes, list); });
 }
 BENCHMARK(BM_ReadMedline)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 

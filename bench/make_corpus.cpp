@@ -14,10 +14,9 @@ int main(int argc, char** argv) {
   const bool crlf = argc > 3 && std::string_view(argv[3]) == "--crlf";
   char* end = nullptr;
   const long records = argc > 2 ? std::strtol(argv[2], &end, 10) : -1;
-  const bool known = format == "ris" || format == "bibtex" || format == "csljson" || format == "medline" ||
-                     format == "endnotexml";
-  if (!known || end == argv[2] || *end != '\0' || records < 0 ||
-      records > 10'000'000 || argc > (crlf ? 4 : 3)) {
+  const bool known =
+      format == "ris" || format == "bibtex" || format == "csljson" || format == "medline" || format == "endnotexml";
+  if (!known || end == argv[2] || *end != '\0' || records < 0 || records > 10'000'000 || argc > (crlf ? 4 : 3)) {
     std::fputs("usage: torvel_make_corpus ris|bibtex|csljson|medline|endnotexml RECORDS [--crlf] > FILE\n", stderr);
     return 2;
   }

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "bench/corpus.h"
-#include "support/document_bytes.h"
 #include "format/today.h"
-#include "readers/ris_reader.h"
 #include "lists/render.h"
+#include "readers/ris_reader.h"
 #include "richtext/rtf_reader.h"
 #include "richtext/rtf_writer.h"
+#include "support/document_bytes.h"
 
 namespace {
 
@@ -74,7 +74,10 @@ void BM_Render(benchmark::State& state) {
   }
   SetCounters(state, bytes.size(), records);
 }
-BENCHMARK_TEMPLATE(BM_Render, torvel::RenderPlainText)->Name("BM_RenderPlainText")->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Render, torvel::RenderPlainText)
+    ->Name("BM_RenderPlainText")
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Render, torvel::RenderHtml)->Name("BM_RenderHtml")->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

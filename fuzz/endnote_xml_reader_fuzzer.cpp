@@ -23,9 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           [](std::string_view b, EntryList& l) { return fuzz::ReadFromCodePage(InputKind::EndNoteXml, b, l); },
           {.language = "XML", .otherEncodings = true, .encoding = fuzz::kChosenCodePage}))
     fuzz::CheckEntries(list, [](TextView, TextView value) { fuzz::Check(!TrimView(value).empty(), "blank value"); });
-  if (!fuzz::ReadChecked(
-          bytes, list, [](std::string_view b, EntryList& l) { return ReadEndNoteXml(b, "fuzz", l); },
-          {.language = "XML", .otherEncodings = true}))
+  if (!fuzz::ReadChecked(bytes, list, [](std::string_view b, EntryList& l) { return ReadEndNoteXml(b, "fuzz", l); },
+                         {.language = "XML", .otherEncodings = true}))
     return 0;
   fuzz::CheckEntries(list, [](TextView, TextView value) {
     fuzz::Check(value.find_first_of(u"\r\n") == TextView::npos, "line end inside a value");

@@ -11,10 +11,10 @@
 #include <iterator>
 #include <string>
 
-#include "support/document_bytes.h"
 #include "format/today.h"
 #include "readers/bibtex_reader.h"
 #include "readers/ris_reader.h"
+#include "support/document_bytes.h"
 
 namespace {
 

@@ -12,15 +12,15 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz_checks.h"
-#include "support/document_bytes.h"
 #include "format/format_entry.h"
 #include "format/today.h"
-#include "readers/bibtex_reader.h"
-#include "readers/ris_reader.h"
+#include "fuzz_checks.h"
 #include "lists/render.h"
 #include "lists/rich_sink.h"
+#include "readers/bibtex_reader.h"
+#include "readers/ris_reader.h"
 #include "richtext/rtf_reader.h"
+#include "support/document_bytes.h"
 #include "text/html_markup.h"
 #include "text/scan.h"
 

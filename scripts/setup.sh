@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  g++ clang cmake ninja-build pkg-config
+  g++ clang clang-format cmake ninja-build pkg-config
   libicu-dev libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libsimdjson-dev libpugixml-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev libzstd-dev fonts-dejavu-core
   libclang-rt-14-dev

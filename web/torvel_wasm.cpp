@@ -85,10 +85,11 @@ void Install() {
     SetExternalCodePages({
         .open = [](std::string_view name) -> std::size_t { return JsCodePageOpen(name.data(), name.size()); },
         .isUtf8 = [](std::size_t h) { return JsCodePageIsUtf8(static_cast<std::uint32_t>(h)) != 0; },
-        .decode = [](std::size_t h, std::string_view bytes, bool flush, Text& out, std::size_t& failedAt) {
-          return JsCodePageDecode(static_cast<std::uint32_t>(h), bytes.data(), bytes.size(), flush, &out,
-                                  &failedAt) != 0;
-        },
+        .decode =
+            [](std::size_t h, std::string_view bytes, bool flush, Text& out, std::size_t& failedAt) {
+              return JsCodePageDecode(static_cast<std::uint32_t>(h), bytes.data(), bytes.size(), flush, &out,
+                                      &failedAt) != 0;
+            },
         .close = [](std::size_t h) { JsCodePageClose(static_cast<std::uint32_t>(h)); },
     });
     return true;

@@ -11,6 +11,7 @@
 // on a thread of its own, the find bar, zoom) is left out by the `requires` checks below.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -28,14 +29,11 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <map>
-
-#include <sys/resource.h>
 
 #include "bench/corpus.h"
 #include "readers/ris_reader.h"

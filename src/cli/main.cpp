@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // torvel: bibliography files in, the TORVEL reference list out.
 
-#include <CLI/CLI.hpp>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <cerrno>
 #include <iostream>
 #include <memory>
@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "cli/options.h"
-#include "readers/bibliography.h"
-#include "readers/decoding.h"
 #include "lists/records_json.h"
 #include "lists/reference_list.h"
+#include "readers/bibliography.h"
+#include "readers/decoding.h"
 #include "text/error.h"
 #include "text/file.h"
 
@@ -31,7 +31,8 @@ using torvel::cli::Output;
 void KeepClosedStreamsClosed() {
   // Each open takes the lowest free number: the stream's own, as those below it are open.
   for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
-    if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) (void)::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+    if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF)
+      (void)::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
 }
 
 // The message, then its detail (which file, where) as a further sentence.
@@ -82,7 +83,8 @@ int RunCommand(const cli::Options& options) {
     return 1;
   }
   if (!options.quiet) {
-    for (const auto& [name, kind] : empty) std::cerr << "torvel: " << name << ": warning: " << NoRecordsMessage(kind) << '\n';
+    for (const auto& [name, kind] : empty)
+      std::cerr << "torvel: " << name << ": warning: " << NoRecordsMessage(kind) << '\n';
   }
   if (options.output == Output::Json) {
     WriteRecordsJson(entries, out);
@@ -101,18 +103,20 @@ int RunCommand(const cli::Options& options) {
 
 int main(int argc, char** argv) {
   KeepClosedStreamsClosed();
-  CLI::App app{"Formats bibliographies (RIS, BibTeX, CSL-JSON, MEDLINE or EndNote XML) as one numbered\n"
-               "TORVEL reference list.\n"
-               "Writes RTF to standard output unless -o is given.",
-               "torvel"};
+  CLI::App app{
+      "Formats bibliographies (RIS, BibTeX, CSL-JSON, MEDLINE or EndNote XML) as one numbered\n"
+      "TORVEL reference list.\n"
+      "Writes RTF to standard output unless -o is given.",
+      "torvel"};
   cli::Options options;
   std::string to = "rtf", from, today;
   app.add_option("FILE", options.files,
                  "the RIS (.ris), BibTeX (.bib), CSL-JSON (.json), MEDLINE (.nbib, .medline) or EndNote XML "
                  "(.xml) files to read, numbered on across them; - is standard input")
       ->required();
-  app.add_option("-o,--output", options.outFile,
-                 "write to OUT (a file is replaced only when complete) instead of standard output; - is standard output")
+  app.add_option(
+         "-o,--output", options.outFile,
+         "write to OUT (a file is replaced only when complete) instead of standard output; - is standard output")
       ->type_name("OUT")
       ->check(CLI::Validator(
           [](std::string& value) { return value.empty() ? std::string("an empty name names no file") : std::string(); },
@@ -131,8 +135,9 @@ int main(int argc, char** argv) {
       ->type_name("YYYY-MM-DD");
   app.add_flag("-q,--quiet", options.quiet, "do not print warnings about damaged or doubtful input");
   app.set_version_flag("--version", std::string("torvel ") + TORVEL_VERSION);
-  app.footer("Exit status: 0 on success, 1 when a file cannot be read or written or no file holds\n"
-             "records, 2 on a usage error. See torvel(1).");
+  app.footer(
+      "Exit status: 0 on success, 1 when a file cannot be read or written or no file holds\n"
+      "records, 2 on a usage error. See torvel(1).");
 
   try {
     app.parse(argc, argv);
@@ -142,8 +147,10 @@ int main(int argc, char** argv) {
     app.exit(e);
     return 2;
   }
-  options.output = to == "text" ? Output::Text : to == "html" ? Output::Html
-                   : to == "json" ? Output::Json : Output::Rtf;
+  options.output = to == "text"   ? Output::Text
+                   : to == "html" ? Output::Html
+                   : to == "json" ? Output::Json
+                                  : Output::Rtf;
   if (!from.empty()) options.from = InputKindNamed(from);
   if (!options.encoding.empty() && !IsKnownEncoding(options.encoding)) {
     std::cerr << "torvel: --encoding: unknown code page \"" << options.encoding << "\"\n";

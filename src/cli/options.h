@@ -18,7 +18,7 @@ struct Options {
   std::string outFile = "-";       ///< "-": standard output
   Output output = Output::Rtf;
   std::optional<InputKind> from;
-  std::string encoding;  ///< empty: UTF-8, or what a BibTeX file declares
+  std::string encoding;        ///< empty: UTF-8, or what a BibTeX file declares
   std::optional<Today> today;  ///< empty: the system clock and LC_TIME
   bool quiet = false;          ///< no warnings on standard error
 };

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 #include "format/formatters.h"
-
 #include "format/names.h"
 #include "format/pieces.h"
 #include "format/primitives.h"

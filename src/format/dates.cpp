@@ -10,9 +10,8 @@ namespace torvel {
 
 namespace {
 
-constexpr std::array<TextView, 13> kMonthNames = {u"",    u"Jan", u"Feb", u"Mar", u"Apr",
-                                                  u"May", u"Jun", u"Jul", u"Aug", u"Sept",
-                                                  u"Oct", u"Nov", u"Dec"};
+constexpr std::array<TextView, 13> kMonthNames = {u"",    u"Jan", u"Feb",  u"Mar", u"Apr", u"May", u"Jun",
+                                                  u"Jul", u"Aug", u"Sept", u"Oct", u"Nov", u"Dec"};
 
 // Writes the text with "/", "-" and "." made spaces and every run of spaces made one space into
 // `out` (which holds at least text.size() units) and returns the trimmed result.

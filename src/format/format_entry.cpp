@@ -16,6 +16,7 @@ struct Row {
 
 // Only these exact codes select a formatter; longer words such as CHAPTER fall through. The
 // style's own codes come first, then those that exporters write for the same kinds.
+// clang-format off
 constexpr Row kByType[] = {
     {u"BOOK", FormatBook},       {u"EBOOK", FormatBook},        {u"CHAP", FormatChapter},
     {u"JOUR", FormatJournal},    {u"MGZN", FormatJournal},      {u"CPAPER", FormatConference},
@@ -25,6 +26,7 @@ constexpr Row kByType[] = {
     {u"INPR", FormatJournal},    {u"JFULL", FormatJournal},     {u"ECHAP", FormatChapter},
     {u"ENCYC", FormatChapter},   {u"DICT", FormatChapter},      {u"EDBOOK", FormatBook, true},
 };
+// clang-format on
 
 Row ChooseRow(const TRisEntry& entry) {
   // An empty TY reads as GEN, which no row lists: it takes the fallback below.
@@ -42,9 +44,8 @@ void FormatEntry(const TRisEntry& entry, int number, const Today& today, Referen
   // Any A2 line makes an edited book, an empty one included. Editors that stand under ED alone
   // make one only without authors: databases write a chapter's book editors there beside the
   // chapter's authors, who must not be dropped for them.
-  const bool edited = row.format == FormatBook &&
-                      (row.edited || HoldsTag(entry, u"A2") ||
-                       (Holds(entry, Meaning::Editors) && !Holds(entry, Meaning::Authors)));
+  const bool edited = row.format == FormatBook && (row.edited || HoldsTag(entry, u"A2") ||
+                                                   (Holds(entry, Meaning::Editors) && !Holds(entry, Meaning::Authors)));
   row.format(entry, ReferenceContext{number, today, edited}, out);
 }
 

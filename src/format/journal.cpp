@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "format/formatters.h"
-
 #include "format/dates.h"
+#include "format/formatters.h"
 #include "format/pieces.h"
 #include "format/primitives.h"
 

@@ -128,14 +128,15 @@ void ForEachInitial(TextView given, bool smallLetters, F f) {
 void WriteInitials(ReferenceSink& out, TextView given, bool smallLetters) {
   std::size_t count = 0, first = 0, last = SIZE_MAX;
   bool any = std::none_of(given.begin(), given.end(), [](char16_t c) { return c < 32; });
-  if (!any) ForEachInitial(given, smallLetters, [&](char32_t c) {
-    if (c > 32) {
-      if (!any) first = count;
-      last = count + 1;
-      any = true;
-    }
-    ++count;
-  });
+  if (!any)
+    ForEachInitial(given, smallLetters, [&](char32_t c) {
+      if (c > 32) {
+        if (!any) first = count;
+        last = count + 1;
+        any = true;
+      }
+      ++count;
+    });
   if (!any) return;
   count = 0;
   ForEachInitial(given, smallLetters, [&](char32_t c) {

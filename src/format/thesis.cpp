@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 #include "format/formatters.h"
-
 #include "format/pieces.h"
 
 namespace torvel {

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "format/formatters.h"
-
 #include "format/dates.h"
+#include "format/formatters.h"
 #include "format/pieces.h"
 #include "format/primitives.h"
 
@@ -51,8 +50,7 @@ void RetrievedToday(Text& out, const Today& today) {
   out += u' ';
   AppendTwoDigits(out, today.day);
   out += u", ";
-  for (std::int32_t scale = 1000; scale > 1 && today.year >= 0 && today.year < scale; scale /= 10)
-    out += u'0';
+  for (std::int32_t scale = 1000; scale > 1 && today.year >= 0 && today.year < scale; scale /= 10) out += u'0';
   AppendInt(out, today.year);
   out += u')';
 }

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "lists/reference_list.h"
 
-#include "lists/rtf_document.h"
 #include "format/format_entry.h"
 #include "lists/render.h"
 #include "lists/rich_sink.h"
+#include "lists/rtf_document.h"
 
 namespace torvel {
 

@@ -9,9 +9,9 @@
 namespace torvel {
 
 enum class ListFormat {
-  Rtf,   ///< the document's RTF bytes
+  Rtf,        ///< the document's RTF bytes
   PlainText,  ///< one reference per line, UTF-8, as the window shows the list
-  Html,  ///< a standalone UTF-8 page, one <p> per reference
+  Html,       ///< a standalone UTF-8 page, one <p> per reference
 };
 
 /// Formats every entry and hands the list to `output` in blocks: no form holds the whole

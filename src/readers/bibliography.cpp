@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "readers/bibtex_reader.h"
-#include "readers/decoding.h"
 #include "readers/csl_json_reader.h"
+#include "readers/decoding.h"
 #include "readers/endnote_xml_reader.h"
 #include "readers/medline_reader.h"
 #include "readers/ris_reader.h"
@@ -24,6 +24,7 @@ namespace {
 // Enough of the start of a file to tell its kind; files are read in blocks of this size.
 constexpr std::size_t kBlockBytes = std::size_t{1} << 18;
 
+// clang-format off
 std::optional<InputKind> KindByExtension(std::string_view name) {
   const Text ext = FromUtf8(std::filesystem::path(name).extension().string());
   for (const auto& [extension, kind] : {std::pair{u".ris", InputKind::Ris}, {u".bib", InputKind::BibTeX},
@@ -32,6 +33,7 @@ std::optional<InputKind> KindByExtension(std::string_view name) {
     if (SameTextAscii(ext, extension)) return kind;
   return std::nullopt;
 }
+// clang-format on
 
 std::string_view SkipBlanks(std::string_view bytes) {
   while (!bytes.empty() && static_cast<unsigned char>(bytes.front()) <= 32) bytes.remove_prefix(1);
@@ -154,10 +156,9 @@ ReadResult ReadWhole(InputKind kind, std::string_view bytes, bool padded, std::s
                        list, options);
   }
   if (!decoding.overruled.empty() && options.keepWarnings) {
-    result.warnings.insert(result.warnings.begin(),
-                           {LineCounter<char>(bytes).LineOf(decoding.declarationAt),
-                            "the header names the code page \"" + decoding.overruled +
-                                "\", but the file is UTF-8 text: it is read as UTF-8"});
+    result.warnings.insert(result.warnings.begin(), {LineCounter<char>(bytes).LineOf(decoding.declarationAt),
+                                                     "the header names the code page \"" + decoding.overruled +
+                                                         "\", but the file is UTF-8 text: it is read as UTF-8"});
   }
   return result;
 }
@@ -259,6 +260,7 @@ std::string_view NoRecordsMessage(InputKind kind) {
   return "No RIS records were found.";
 }
 
+// clang-format off
 std::optional<InputKind> InputKindNamed(std::string_view name) {
   for (const auto& [known, kind] : {std::pair{"ris", InputKind::Ris}, {"bibtex", InputKind::BibTeX},
                                     {"csljson", InputKind::CslJson}, {"medline", InputKind::Medline},
@@ -266,6 +268,7 @@ std::optional<InputKind> InputKindNamed(std::string_view name) {
     if (name == known) return kind;
   return std::nullopt;
 }
+// clang-format on
 
 int LoadRIS(const std::string& fileName, EntryList& list) {
   return LoadBibliography(fileName, list, {.kind = InputKind::Ris}).count;

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "readers/bibtex_crossref.h"
-#include "readers/bibtex_scanner.h"
 
 #include <algorithm>
 #include <array>
 
 #include "readers/bibtex_mapping.h"
+#include "readers/bibtex_scanner.h"
 #include "text/scan.h"
 
 namespace torvel {
@@ -14,9 +14,9 @@ namespace {
 
 // Parts of a book or of proceedings (BibTeX's and biblatex's): the title of the entry they
 // name is their booktitle, as biblatex has it.
-constexpr auto kPartTypes = std::to_array<std::u16string_view>(
-    {u"inbook", u"incollection", u"inproceedings", u"conference", u"bookinbook", u"suppbook", u"suppcollection",
-     u"inreference"});
+constexpr auto kPartTypes =
+    std::to_array<std::u16string_view>({u"inbook", u"incollection", u"inproceedings", u"conference", u"bookinbook",
+                                        u"suppbook", u"suppcollection", u"inreference"});
 
 bool IsPartOfBook(TextView type) {
   for (const TextView part : kPartTypes)
@@ -82,8 +82,8 @@ void Lend(const Source& source, bool asPart, Target& target, ExpansionBudget& bu
     if (const auto* sourceSubtitle = find(subtitle)) take(bookSubtitle, sourceSubtitle->raw);
   }
   for (const auto& f : source) {
-    if (asPart && (f.name == title || f.name == subtitle ||
-                   (sourceTitle && (f.name == bookTitle || f.name == bookSubtitle))))
+    if (asPart &&
+        (f.name == title || f.name == subtitle || (sourceTitle && (f.name == bookTitle || f.name == bookSubtitle))))
       continue;
     take(f.name, f.raw);
   }

@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "readers/bibtex_macros.h"
 #include "readers/bibtex_fields.h"
+#include "readers/bibtex_macros.h"
 
 namespace torvel {
 

@@ -12,14 +12,15 @@ namespace {
 
 // Characters that end a macro name, as BibTeX reads names.
 constexpr bool EndsName(char16_t c) {
+  // clang-format off
   switch (c) {
     case u'"': case u'#': case u'%': case u'\'': case u'(': case u')': case u',': case u'=': case u'{': case u'}':
       return true;
     default:
       return IsTrimmable(c);
   }
+  // clang-format on
 }
-
 
 // CR LF, LF and CR each become one space, as in every cleaned value.
 void AppendText(TextView s, Text& out) {

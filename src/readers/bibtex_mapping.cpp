@@ -57,6 +57,7 @@ constexpr auto kTypes = std::to_array<TypeRow>({
 
 // The fields the mapping collects from every entry; every other field (isbn, note, abstract ...)
 // is dropped, but for the few a web page without url is found by.
+// clang-format off
 enum Slot {
   kTitle, kSubtitle, kJournal, kJournalTitle, kJournalSubtitle, kBookTitle, kBookSubtitle, kPublisher, kSchool,
   kInstitution, kOrganization, kAddress, kLocation, kYear, kDate, kMonth, kVolume, kVolumes, kNumber, kIssue,
@@ -64,8 +65,10 @@ enum Slot {
   kCrossref, kXData, kSlotCount,  // these two only tell that the entry names others
   kNoField = kSlotCount
 };
+// clang-format on
 static_assert(kSlotCount == BibMapper::kSlots);
 
+// clang-format off
 constexpr std::array<std::u16string_view, kSlotCount> kSlotNames{
     u"title",    u"subtitle",     u"journal",      u"journaltitle", u"journalsubtitle", u"booktitle",
     u"booksubtitle", u"publisher", u"school",      u"institution",  u"organization",    u"address",
@@ -73,6 +76,7 @@ constexpr std::array<std::u16string_view, kSlotCount> kSlotNames{
     u"number",   u"issue",        u"url",          u"urldate",      u"howpublished",    u"edition",
     u"type",     u"entrysubtype", u"pages",        u"pagetotal",    u"author",          u"editor",
     u"crossref", u"xdata"};
+// clang-format on
 
 // Read only for a web page without url, so looked up then rather than collected for every entry.
 constexpr std::array<std::u16string_view, 4> kArchiveNames{u"eprint", u"eprinttype", u"archiveprefix", u"doi"};
@@ -131,6 +135,7 @@ using detail::Transform;
 // Each tag from the first of its fields that the entry has; titles carry their subtitles (see
 // Collect). Who publishes a thesis is its school, whatever publisher the entry names too; an
 // organization stands in for the author or the publisher that an entry lacks (see Emit).
+// clang-format off
 constexpr Row kRows[] = {
     {u"TI", {kTitle}},
     {u"JO", {kJournal, kJournalTitle}},
@@ -144,6 +149,7 @@ constexpr Row kRows[] = {
     {u"Y2", {kUrlDate}, Transform::Date},
     {u"A3", {kOrganization}},
 };
+// clang-format on
 constexpr Row kPublisherRow{u"PB", {kPublisher, kSchool, kInstitution}};
 constexpr Row kThesisPublisherRow{u"PB", {kSchool, kInstitution, kPublisher}};
 
@@ -191,9 +197,10 @@ void BibMapper::Emit(TextView entryType, const BibFields& fields, const BibMacro
   }
   if (HasText(kEditor)) AddNames(Raw(kEditor), u"A2", entry);
   showsNothing_ = true;
-  for (const int slot : {kTitle, kAuthor, kEditor, kJournal, kJournalTitle, kBookTitle, kYear, kDate, kPublisher,
-                         kSchool, kInstitution, kOrganization, kUrl, kHowPublished, kPages, kVolume, kNumber, kAddress,
-                         kLocation, kSubtitle, kEdition, kUrlDate})
+  for (const int slot :
+       {kTitle,     kAuthor,  kEditor,      kJournal,      kJournalTitle, kBookTitle,    kYear,  kDate,
+        kPublisher, kSchool,  kInstitution, kOrganization, kUrl,          kHowPublished, kPages, kVolume,
+        kNumber,    kAddress, kLocation,    kSubtitle,     kEdition,      kUrlDate})
     if (HasText(slot)) {
       showsNothing_ = false;
       break;
@@ -269,12 +276,11 @@ bool BibMapper::AddArchiveAddress(const BibFields& fields, const BibMacros& macr
     return TrimView(out);
   };
   const auto without = [](TextView s, TextView prefix) {
-    return s.size() >= prefix.size() && SameTextAscii(s.substr(0, prefix.size()), prefix) ? s.substr(prefix.size())
-                                                                                           : s;
+    return s.size() >= prefix.size() && SameTextAscii(s.substr(0, prefix.size()), prefix) ? s.substr(prefix.size()) : s;
   };
   Text eprint, kind, doi;
-  const bool arxiv = SameTextAscii(value(u"eprinttype", kind), u"arxiv") ||
-                     SameTextAscii(value(u"archiveprefix", kind), u"arxiv");
+  const bool arxiv =
+      SameTextAscii(value(u"eprinttype", kind), u"arxiv") || SameTextAscii(value(u"archiveprefix", kind), u"arxiv");
   text_.clear();
   if (arxiv && !value(u"eprint", eprint).empty()) {
     text_.assign(u"https://arxiv.org/abs/");

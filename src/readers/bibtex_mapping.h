@@ -6,11 +6,11 @@
 #include <span>
 #include <vector>
 
+#include "readers/bibtex_fields.h"
 #include "readers/bibtex_macros.h"
 #include "readers/bibtex_names.h"
 #include "readers/field_writer.h"
 #include "readers/tex.h"
-#include "readers/bibtex_fields.h"
 
 namespace torvel {
 

@@ -16,7 +16,7 @@ bool IsBlankChar(char16_t c) { return IsTrimmable(c); }
 // TeX's commands that are letters themselves: their case is their own.
 bool IsLetterCommand(TextView name) {
   static constexpr std::array<TextView, 13> kLetters = {u"oe", u"OE", u"ae", u"AE", u"aa", u"AA", u"o",
-                                                         u"O",  u"l",  u"L",  u"ss", u"i",  u"j"};
+                                                        u"O",  u"l",  u"L",  u"ss", u"i",  u"j"};
   for (const TextView letter : kLetters)
     if (name == letter) return true;
   return false;
@@ -152,8 +152,8 @@ BibName BibNameReader::Parse(TextView name) {
   const std::size_t comma = FindAny(name, 0, u',', u'{', u'=');
   if (comma < name.size() && name[comma] == u',') {
     const std::size_t second = FindAny(name, comma + 1, u',', u'{', u'=');
-    const std::size_t other = second < name.size() && name[second] == u',' ? FindAny(name, second + 1, u'{', u'=')
-                                                                            : second;
+    const std::size_t other =
+        second < name.size() && name[second] == u',' ? FindAny(name, second + 1, u'{', u'=') : second;
     if (other == name.size()) {
       parts.last = TrimTies(name.substr(0, comma));
       if (second == name.size()) {

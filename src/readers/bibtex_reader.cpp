@@ -54,8 +54,7 @@ class BibReader {
     switch (e.kind) {
       case EntryKind::Comment:
       case EntryKind::Set:
-      case EntryKind::XData:
-        return;
+      case EntryKind::XData: return;
       case EntryKind::String:
         ParseBibEntry(EntryText(e), ignored, fields_, false);
         for (std::size_t k = 0; k < fields_.Size(); ++k)
@@ -74,8 +73,9 @@ class BibReader {
         }
         mapper_.Emit(type, fields_, macros_, list_, &budget_);
         if (mapper_.ShowsNothing() && !budget_.spent)  // past the bound, values are cut on purpose
-          warnings_.Add(e.start, "this entry holds no title, name, date or other field that a reference shows: "
-                                 "its reference is empty");
+          warnings_.Add(e.start,
+                        "this entry holds no title, name, date or other field that a reference shows: "
+                        "its reference is empty");
         for (const TextView name : mapper_.UndefinedMacros())
           warnings_.Add(e.start,
                         [&] { return "the string \"" + ToUtf8(name) + "\" is not defined: it is printed as written"; });
@@ -83,8 +83,9 @@ class BibReader {
     }
     if (budget_.spent && !budgetTold_) {
       budgetTold_ = true;
-      warnings_.Add(e.start, "string macros and cross-references expand to more than twice the file's size "
-                             "(or 16 MB): this value is cut short and no more text is expanded");
+      warnings_.Add(e.start,
+                    "string macros and cross-references expand to more than twice the file's size "
+                    "(or 16 MB): this value is cut short and no more text is expanded");
     }
   }
 

@@ -254,8 +254,9 @@ std::size_t EntryScanner::Unclosed(const ScannedEntry& e, bool braced, std::size
   const std::size_t end = atLine ? lines_->Position(k) : text_.size();
   warnings_.Add(e.start, [&] {
     std::string message = braced ? "the braces of this entry never balance" : "this entry has no closing \")\"";
-    message += atLine ? ": it ends before line " + std::to_string(warnings_.LineOf(end)) + ", where the next entry begins"
-                      : ": it runs to the end of the file";
+    message += atLine
+                   ? ": it ends before line " + std::to_string(warnings_.LineOf(end)) + ", where the next entry begins"
+                   : ": it runs to the end of the file";
     return message;
   });
   return end;

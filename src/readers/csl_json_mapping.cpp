@@ -49,6 +49,7 @@ struct TypeRow {
   std::string_view csl;
   std::u16string_view ris;
 };
+// clang-format off
 constexpr TypeRow kTypes[] = {
     {"article-journal", u"JOUR"},   {"article-magazine", u"MGZN"}, {"article-newspaper", u"NEWS"},
     {"book", u"BOOK"},              {"chapter", u"CHAP"},          {"dataset", u"ELEC"},
@@ -58,6 +59,7 @@ constexpr TypeRow kTypes[] = {
     {"software", u"ELEC"},          {"standard", u"RPRT"},         {"thesis", u"THES"},
     {"webpage", u"ELEC"},
 };
+// clang-format on
 
 std::u16string_view RisType(std::string_view csl) {
   for (const auto& row : kTypes)

@@ -15,11 +15,13 @@
 namespace torvel::csl_json {
 
 /// Fields of an item that hold one text.
+// clang-format off
 enum TextField : std::uint8_t {
   kNoField, kType, kTitle, kContainerTitle, kContainerTitleShort, kEventTitle, kEvent, kVolume, kIssue, kPage,
   kPageFirst, kNumberOfPages, kNumberOfVolumes, kEdition, kNumber, kPublisher, kPublisherPlace, kEventPlace,
   kGenre, kUrl, kDoi, kIsbn, kIssn, kAbstract, kTextFields
 };
+// clang-format on
 /// Fields of other shapes.
 enum OtherField : std::uint8_t { kAuthor = kTextFields, kEditor, kIssued, kAccessed };
 
@@ -47,12 +49,8 @@ class NameList {
     std::uint8_t which;  // in kParts
     bool first;          // the first part of a name
   };
-  static constexpr std::string_view Name::*kParts[] = {&Name::family,
-                                                       &Name::given,
-                                                       &Name::literal,
-                                                       &Name::nonDroppingParticle,
-                                                       &Name::droppingParticle,
-                                                       &Name::suffix};
+  static constexpr std::string_view Name::*kParts[] = {
+      &Name::family, &Name::given, &Name::literal, &Name::nonDroppingParticle, &Name::droppingParticle, &Name::suffix};
 
  public:
   /// Adds `name`; a name without any part adds nothing.

@@ -21,16 +21,16 @@ namespace torvel {
 namespace {
 
 namespace ondemand = simdjson::ondemand;
-using ondemand::json_type;
-using detail::DateParts;
 using csl_json::FindKey;
 using csl_json::Item;
-using csl_json::Key;
-using csl_json::Name;
 using csl_json::kAccessed;
 using csl_json::kAuthor;
 using csl_json::kEditor;
+using csl_json::Key;
 using csl_json::kIssued;
+using csl_json::Name;
+using detail::DateParts;
+using ondemand::json_type;
 
 static_assert(kCslJsonPadding >= simdjson::SIMDJSON_PADDING);
 
@@ -194,8 +194,7 @@ class CslJsonReader {
     if (type == json_type::number ? !IsJsonNumber(token) : token != "true" && token != "false" && token != "null")
       Fail(type == json_type::number ? simdjson::NUMBER_ERROR : simdjson::T_ATOM_ERROR, Offset(token.data()));
     const std::size_t end = Offset(token.data() + token.size());
-    if (end != TrimBytesRight(text_).size())
-      Fail(simdjson::TRAILING_CONTENT, text_.find_first_not_of(" \t\r\n", end));
+    if (end != TrimBytesRight(text_).size()) Fail(simdjson::TRAILING_CONTENT, text_.find_first_not_of(" \t\r\n", end));
     return false;
   }
 
@@ -463,7 +462,7 @@ class CslJsonReader {
 
   std::size_t Offset(const char* at) const {
     return at >= text_.data() && at <= text_.data() + text_.size() ? static_cast<std::size_t>(at - text_.data())
-                                                                     : text_.size();
+                                                                   : text_.size();
   }
 
   [[noreturn]] void Fail(simdjson::error_code error, std::size_t offset) {

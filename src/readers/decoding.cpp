@@ -87,9 +87,8 @@ std::optional<Named> XmlDeclaration(std::string_view text) {
 // XML's shape of an encoding name: a letter, then letters, digits, ".", "_" and "-".
 bool IsEncodingName(std::string_view s) {
   if (s.empty() || s.size() > 64 || !IsAsciiLetter(s[0])) return false;
-  return std::all_of(s.begin(), s.end(), [](char c) {
-    return IsAsciiLetter(c) || IsAsciiDigit(c) || c == '.' || c == '_' || c == '-';
-  });
+  return std::all_of(s.begin(), s.end(),
+                     [](char c) { return IsAsciiLetter(c) || IsAsciiDigit(c) || c == '.' || c == '_' || c == '-'; });
 }
 
 // The code page a declaration names, when ICU knows it, it is not UTF-8, and it reads the

@@ -45,7 +45,7 @@ struct Decoding {
   /// characters than ASCII is read as UTF-8 all the same.
   bool yieldsToUtf8 = false;
   std::size_t declarationAt = 0;  ///< where the header line stands, when `yieldsToUtf8`
-  std::string overruled = {};  ///< the header's code page, when the file is read as UTF-8 instead
+  std::string overruled = {};     ///< the header's code page, when the file is read as UTF-8 instead
 };
 
 /// How a file of `kind` whose bytes begin with `start` (4 KiB or all of it) is decoded:

@@ -12,10 +12,10 @@ namespace {
 // What a kind's fields hold where EndNote uses them for something else.
 enum Use : std::uint8_t {
   kAsNamed = 0,
-  kAuthorsEdit = 1,      ///< <authors> are the editors (Edited Book)
-  kSeriesEditors = 2,    ///< <secondary-authors> are the series' editors, not the book's
-  kIsbnIsNumber = 4,     ///< <isbn> holds the report number
-  kPagesCount = 8,       ///< <pages> holds the number of pages (EndNote's "Number of Pages")
+  kAuthorsEdit = 1,    ///< <authors> are the editors (Edited Book)
+  kSeriesEditors = 2,  ///< <secondary-authors> are the series' editors, not the book's
+  kIsbnIsNumber = 4,   ///< <isbn> holds the report number
+  kPagesCount = 8,     ///< <pages> holds the number of pages (EndNote's "Number of Pages")
 };
 
 // The kinds of EndNote: each by its name and its number (EndNote writes both), with the RIS type
@@ -56,6 +56,7 @@ using detail::Transform;
 
 // Each tag from the first of its elements that the record has. The container (a journal, a
 // book, a newspaper, proceedings) is T2 for every kind, as the vocabulary reads it.
+// clang-format off
 constexpr Row kRows[] = {
     {u"TI", {kTitle}},
     {u"T2", {kSecondaryTitle, kFullTitle}},
@@ -72,6 +73,7 @@ constexpr Row kRows[] = {
     {u"DO", {kDoi}},
     {u"AB", {kAbstract}},
 };
+// clang-format on
 
 struct ElementName {
   std::string_view name;
@@ -146,9 +148,8 @@ void Mapper::Build(const Record& record, EntryList& list) {
   // Series editors have no place in a book's reference: A3 keeps them out of the editors.
   for (const Span& e : record.editors) writer_.Add(entry, (uses & kSeriesEditors) != 0 ? u"A3" : u"A2", record.Text(e));
   const bool pageCount = (uses & kPagesCount) != 0 && IsPageCount(record.Field(kPages));
-  writer_.WriteRows<Element>(entry, kRows, [&](Element e) {
-    return pageCount && e == kPages ? std::string_view() : record.Field(e);
-  });
+  writer_.WriteRows<Element>(
+      entry, kRows, [&](Element e) { return pageCount && e == kPages ? std::string_view() : record.Field(e); });
   if (pageCount) writer_.Add(entry, u"PG", record.Field(kPages));
   // The year stands alone; the publication date may add month and day ("May 12").
   detail::DateParts date = detail::ParseLooseDate(record.Field(kDate));

@@ -15,6 +15,7 @@
 namespace torvel::endnote_xml {
 
 /// Elements the mapping reads.
+// clang-format off
 enum Element : std::uint8_t {
   kOther, kRecord, kRefType, kContributors, kAuthors, kSecondaryAuthors, kAuthor, kTitles, kTitle,
   kSecondaryTitle, kPeriodical, kFullTitle, kDates, kYear, kPubDates, kDate, kUrls, kRelatedUrls, kUrl,
@@ -22,6 +23,7 @@ enum Element : std::uint8_t {
   kAbstract, kAltTitle, kAccessDate,
   kNoField = kOther,  ///< no element: pads the rows of the mapping table
 };
+// clang-format on
 inline constexpr std::size_t kElementCount = kAccessDate + 1;
 
 /// The element named `name`, or kOther.
@@ -49,7 +51,7 @@ struct Record {
     typeNumber = 0;
   }
 
-  std::string texts;                        ///< the text of every element read, one after another
+  std::string texts;                         ///< the text of every element read, one after another
   std::array<Span, kElementCount> single{};  ///< the first of each element that comes once
   std::vector<Span> authors, editors, urls;  ///< <authors>, <secondary-authors>, <url>
   std::string_view typeName;                 ///< <ref-type name="...">

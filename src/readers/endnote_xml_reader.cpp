@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "readers/endnote_xml_reader.h"
 
-#include <pugixml.hpp>
 #include <simdjson.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
 
@@ -102,9 +102,8 @@ class EndNoteXmlReader {
     if (!open_.empty()) FailAtEnd();
     Flush(text_.size());
     if (rootName_ != "xml")
-      warnings_.AddAtLine(1, [&] {
-        return "the top element is <" + std::string(rootName_) + ">, not <xml>: not an EndNote export";
-      });
+      warnings_.AddAtLine(
+          1, [&] { return "the top element is <" + std::string(rootName_) + ">, not <xml>: not an EndNote export"; });
     warnings_.Finish();
   }
 
@@ -259,8 +258,7 @@ class EndNoteXmlReader {
       case Markup::kDeclaration:
         if (hasRoot_) Fail("the document type declaration is malformed", lt);
         return;
-      case Markup::kOtherMarkup:
-        return;
+      case Markup::kOtherMarkup: return;
     }
   }
 
@@ -416,19 +414,14 @@ class EndNoteXmlReader {
         }
         break;
       case Role::kRecord:
-      case Role::kContainer:
-        frame = ChildOfRecord(node, at);
-        break;
+      case Role::kContainer: frame = ChildOfRecord(node, at); break;
       case Role::kAuthors:
         if (ElementOf(node.name()) == kAuthor) frame = {Role::kLeaf, frames_.back().element, record_.texts.size()};
         break;
       case Role::kLeaf:
-      case Role::kInLeaf:
-        frame.role = Role::kInLeaf;
-        break;
+      case Role::kInLeaf: frame.role = Role::kInLeaf; break;
       case Role::kRefType:
-      case Role::kSkipped:
-        break;
+      case Role::kSkipped: break;
     }
     frames_.push_back(std::move(frame));
   }
@@ -448,19 +441,13 @@ class EndNoteXmlReader {
       case kDates:
       case kPubDates:
       case kUrls:
-      case kRelatedUrls:
-        return {Role::kContainer, element, 0, node.name()};
+      case kRelatedUrls: return {Role::kContainer, element, 0, node.name()};
       case kAuthors:
-      case kSecondaryAuthors:
-        return {Role::kAuthors, element, 0, node.name()};
-      case kRecord:
-        warnings_.Add(at, "a <record> inside a <record>: left out");
-        return {Role::kSkipped};
+      case kSecondaryAuthors: return {Role::kAuthors, element, 0, node.name()};
+      case kRecord: warnings_.Add(at, "a <record> inside a <record>: left out"); return {Role::kSkipped};
       case kOther:
-      case kAuthor:
-        return {Role::kSkipped};
-      case kUrl:
-        return {Role::kLeaf, element, record_.texts.size()};
+      case kAuthor: return {Role::kSkipped};
+      case kUrl: return {Role::kLeaf, element, record_.texts.size()};
       default:
         // The first of a field that comes twice.
         if (record_.single[element].length != 0) return {Role::kSkipped};
@@ -474,9 +461,7 @@ class EndNoteXmlReader {
     Frame& frame = frames_.back();
     switch (frame.role) {
       case Role::kLeaf:
-      case Role::kInLeaf:
-        record_.texts.append(value);
-        break;
+      case Role::kInLeaf: record_.texts.append(value); break;
       case Role::kContainer:
       case Role::kAuthors:
         if (!IsBlank(value)) warnings_.Add(at, [&] { return "text directly in <" + frame.name + ">: left out"; });
@@ -488,8 +473,7 @@ class EndNoteXmlReader {
         break;
       case Role::kOutside:
       case Role::kRecord:
-      case Role::kSkipped:
-        break;
+      case Role::kSkipped: break;
     }
   }
 

@@ -15,7 +15,6 @@ namespace torvel::detail {
 
 namespace {
 
-
 int Number(std::string_view digits) {
   int n = 0;
   for (char c : digits) n = n * 10 + (c - '0');

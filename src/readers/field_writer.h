@@ -35,8 +35,7 @@ enum class Transform : std::uint8_t {
 /// holds gives `tag`. Unused places hold Field::kNoField.
 template <class Field>
 struct MappingRow {
-  constexpr MappingRow(TextView t, std::initializer_list<Field> f, Transform h = Transform::Text)
-      : tag(t), how(h) {
+  constexpr MappingRow(TextView t, std::initializer_list<Field> f, Transform h = Transform::Text) : tag(t), how(h) {
     fields.fill(Field::kNoField);
     std::size_t i = 0;
     for (const Field field : f) fields[i++] = field;

@@ -45,7 +45,6 @@ constexpr Row kRows[] = {
 
 }  // namespace
 
-
 bool Mapper::Has(Tag tag) const { return !IsBlank(record_->First(tag)); }
 
 bool Mapper::HasType(std::string_view type) const {

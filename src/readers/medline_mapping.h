@@ -15,11 +15,13 @@
 namespace torvel::medline {
 
 /// The fields that the mapping reads; every other tag is passed over with its continuations.
+// clang-format off
 enum Tag : std::uint8_t {
   kNoField, kPmid, kTitle, kBookTitle, kFullAuthor, kAuthor, kFullEditor, kEditor, kCorporateAuthor,
   kJournal, kJournalAbbreviation, kVolume, kIssue, kPages, kDate, kPublicationType, kPublisher,
   kPlace, kArticleId, kLocationId, kAbstract, kEdition, kIsbn, kTagCount, kOther = kTagCount
 };
+// clang-format on
 
 // The table TagOf searches.
 namespace tag_table {
@@ -27,6 +29,7 @@ struct TagName {
   std::string_view name;
   Tag tag;
 };
+// clang-format off
 inline constexpr TagName kTags[] = {
     {"PMID", kPmid},     {"TI", kTitle},      {"BTI", kBookTitle},          {"FAU", kFullAuthor},
     {"AU", kAuthor},     {"FED", kFullEditor}, {"ED", kEditor},             {"CN", kCorporateAuthor},
@@ -35,6 +38,7 @@ inline constexpr TagName kTags[] = {
     {"PL", kPlace},      {"AID", kArticleId}, {"LID", kLocationId},         {"AB", kAbstract},
     {"EN", kEdition},    {"ISBN", kIsbn},
 };
+// clang-format on
 
 // A tag of up to four characters as one number, so that finding it is a few comparisons.
 constexpr std::uint32_t Packed(std::string_view name) {
@@ -85,7 +89,7 @@ struct Record {
     joined.clear();
   }
 
-  std::string_view text;                     ///< the file's text
+  std::string_view text;  ///< the file's text
   std::vector<Field> fields;
   std::array<std::size_t, kTagCount> first;  ///< each tag's first field in fields
   std::string joined;                        ///< values continued on later lines

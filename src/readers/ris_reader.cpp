@@ -13,13 +13,9 @@ constexpr char16_t kByteOrderMark = 0xFEFF;
 // The tag-line shape: two characters of any kind, two spaces (not tabs), a hyphen. A line of
 // exactly these five characters counts too, with an empty value: editors that strip trailing
 // blanks write "ER  -" and "TY  -" this way.
-bool IsTagLine(TextView line) {
-  return line.size() >= 5 && line[2] == u' ' && line[3] == u' ' && line[4] == u'-';
-}
+bool IsTagLine(TextView line) { return line.size() >= 5 && line[2] == u' ' && line[3] == u' ' && line[4] == u'-'; }
 
-bool IsTag(TextView tag, char16_t a, char16_t b) {
-  return UpperAscii(tag[0]) == a && UpperAscii(tag[1]) == b;
-}
+bool IsTag(TextView tag, char16_t a, char16_t b) { return UpperAscii(tag[0]) == a && UpperAscii(tag[1]) == b; }
 
 }  // namespace
 

@@ -17,6 +17,7 @@ struct Named {
 
 // Commands that print a fixed text: letters, symbols, logos, spaces and the Greek letters
 // of titles such as "The $\lambda$-calculus".
+// clang-format off
 constexpr auto kLetters = std::to_array<Named>({
     {u"ss", u"\u00DF"},  {u"SS", u"SS"},           {u"ae", u"\u00E6"},  {u"AE", u"\u00C6"},
     {u"oe", u"\u0153"},  {u"OE", u"\u0152"},       {u"o", u"\u00F8"},   {u"O", u"\u00D8"},
@@ -64,6 +65,7 @@ constexpr auto kLetters = std::to_array<Named>({
     {u"Pi", u"\u03A0"},               {u"Sigma", u"\u03A3"},             {u"Upsilon", u"\u03A5"},
     {u"Phi", u"\u03A6"},              {u"Psi", u"\u03A8"},               {u"Omega", u"\u03A9"},
 });
+// clang-format on
 
 // Operators that print their name between spaces: $n \log n$ reads "n log n".
 constexpr auto kOperators = std::to_array<std::u16string_view>(
@@ -115,7 +117,6 @@ constexpr std::array<bool, 128> kPlainInUrl = [] {
   return plain;
 }();
 
-
 // Accents inside accents inside ...: past this depth an accent takes no argument, so that
 // hostile input cannot exhaust the stack.
 constexpr int kMaxNesting = 32;
@@ -123,7 +124,11 @@ constexpr int kMaxNesting = 32;
 class TexReader {
  public:
   TexReader(TextView s, Text& out, TexContext context, bool url = false)
-      : s_(s), out_(out), start_(out.size()), name_(context == TexContext::Name), url_(url),
+      : s_(s),
+        out_(out),
+        start_(out.size()),
+        name_(context == TexContext::Name),
+        url_(url),
         plain_(url ? kPlainInUrl : kPlainAscii) {}
 
   void Run() {
@@ -166,9 +171,7 @@ class TexReader {
     }
     const std::size_t n = s_.size();
     switch (c) {
-      case u'\\':
-        Command();
-        return;
+      case u'\\': Command(); return;
       case u'~':
         ++i_;
         if (name_) {
@@ -241,15 +244,23 @@ class TexReader {
       for (const auto& a : kSymbolAccents)
         if (a.symbol == c) return TakeAccent(a);
       switch (c) {
-        case u'&': case u'%': case u'$': case u'#': case u'_': case u'{': case u'}':
-          out_.push_back(c);
-          return;
-        case u'\\': case u',': case u';': case u':': case u'>': case u' ':
-        case u'\t': case u'\n': case u'\r':
-          Space();
-          return;
-        default:
-          return;  // \- \/ \@ \! and the rest print nothing
+        case u'&':
+        case u'%':
+        case u'$':
+        case u'#':
+        case u'_':
+        case u'{':
+        case u'}': out_.push_back(c); return;
+        case u'\\':
+        case u',':
+        case u';':
+        case u':':
+        case u'>':
+        case u' ':
+        case u'\t':
+        case u'\n':
+        case u'\r': Space(); return;
+        default: return;  // \- \/ \@ \! and the rest print nothing
       }
     }
     const std::size_t begin = i_;
@@ -347,9 +358,7 @@ class TexReader {
 
 }  // namespace
 
-void AppendTexAsUnicode(TextView tex, Text& out, TexContext context) {
-  TexReader(tex, out, context).Run();
-}
+void AppendTexAsUnicode(TextView tex, Text& out, TexContext context) { TexReader(tex, out, context).Run(); }
 
 void AppendTexUrl(TextView tex, Text& out) { TexReader(tex, out, TexContext::Prose, true).Run(); }
 

@@ -30,7 +30,8 @@ void EntryList::CheckRoom(std::size_t units) const {
 
 void EntryList::CheckFieldRoom(std::size_t fields) const {
   if (fields > maxFields_ - std::min(fields_.size(), maxFields_))
-    throw Error("The specified file is too long.", "Its entries need more than " + std::to_string(maxFields_) + " fields.");
+    throw Error("The specified file is too long.",
+                "Its entries need more than " + std::to_string(maxFields_) + " fields.");
 }
 
 std::uint32_t EntryList::Store(TextView s) {

@@ -11,8 +11,8 @@ namespace torvel {
 /// Character formatting of a run; equal formats of neighbouring runs merge when read.
 struct RunFormat {
   bool bold = false, italic = false, underline = false;
-  int font = 0;        ///< number in the font table
-  int halfPoints = 24; ///< RTF \fs: size in half-points
+  int font = 0;         ///< number in the font table
+  int halfPoints = 24;  ///< RTF \fs: size in half-points
   friend bool operator==(const RunFormat&, const RunFormat&) = default;
 };
 

@@ -34,8 +34,26 @@ struct GroupState {
 };
 
 enum class Word : unsigned char {
-  Ansi, AnsiCpg, B, Bin, Char, Deff, F, FontTable, Fs, I, Mac, Par, Pc, Pca, Plain,
-  SkipDest, U, Uc, Ul, UlNone,
+  Ansi,
+  AnsiCpg,
+  B,
+  Bin,
+  Char,
+  Deff,
+  F,
+  FontTable,
+  Fs,
+  I,
+  Mac,
+  Par,
+  Pc,
+  Pca,
+  Plain,
+  SkipDest,
+  U,
+  Uc,
+  Ul,
+  UlNone,
 };
 
 struct WordEntry {
@@ -154,7 +172,6 @@ const WordEntry* FindWord(std::string_view name) {
   }
 }
 
-
 constexpr int HexValue(unsigned char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -181,9 +198,9 @@ std::size_t PlainRunLength(const unsigned char* p, const unsigned char* end) {
     while (end - q >= 8) {
       std::uint64_t x;
       std::memcpy(&x, q, 8);
-      const std::uint64_t stop = (x & kHigh) | ((x - kOnes * 0x20) & ~x & kHigh) |
-                                 kZeroBytes(x ^ (kOnes * '\\')) | kZeroBytes(x ^ (kOnes * '{')) |
-                                 kZeroBytes(x ^ (kOnes * '}')) | kZeroBytes(x ^ (kOnes * 0x7F));
+      const std::uint64_t stop = (x & kHigh) | ((x - kOnes * 0x20) & ~x & kHigh) | kZeroBytes(x ^ (kOnes * '\\')) |
+                                 kZeroBytes(x ^ (kOnes * '{')) | kZeroBytes(x ^ (kOnes * '}')) |
+                                 kZeroBytes(x ^ (kOnes * 0x7F));
       if (stop) return static_cast<std::size_t>(q - p) + static_cast<std::size_t>(std::countr_zero(stop) / 8);
       q += 8;
     }
@@ -293,8 +310,7 @@ class Reader {
     if (IsAsciiLetter(c)) {
       const unsigned char* start = p_;
       while (p_ < end_ && IsAsciiLetter(*p_)) ++p_;
-      const std::string_view name(reinterpret_cast<const char*>(start),
-                                  static_cast<std::size_t>(p_ - start));
+      const std::string_view name(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p_ - start));
       bool hasParam = false;
       const int param = p_ < end_ ? static_cast<int>(ReadParameter(hasParam)) : 0;
       if (p_ < end_ && *p_ == ' ') ++p_;  // the delimiting space belongs to the word
@@ -324,12 +340,15 @@ class Reader {
       return;
     }
     switch (c) {
-      case '\\': case '{': case '}': Emit(c); break;
+      case '\\':
+      case '{':
+      case '}': Emit(c); break;
       case '~': Emit(0x00A0); break;
       case '_': Emit(0x2011); break;
       case '*': Top().dest = Dest::Skip; break;
-      case '\r': case '\n': ParagraphMark(); break;  // a backslash before a line end is \par
-      default: break;  // \- (optional hyphen), \| \: and the rest show nothing
+      case '\r':
+      case '\n': ParagraphMark(); break;  // a backslash before a line end is \par
+      default: break;                     // \- (optional hyphen), \| \: and the rest show nothing
     }
   }
 
@@ -351,7 +370,9 @@ class Reader {
     const bool on = !hasParam || param != 0;
     switch (entry->word) {
       case Word::Ansi: SetCodePage(1252); break;
-      case Word::AnsiCpg: if (hasParam) SetCodePage(param); break;
+      case Word::AnsiCpg:
+        if (hasParam) SetCodePage(param);
+        break;
       case Word::Mac: SetCodePage(10000); break;
       case Word::Pc: SetCodePage(437); break;
       case Word::Pca: SetCodePage(850); break;
@@ -375,7 +396,9 @@ class Reader {
         }
         break;
       case Word::Fs: g.halfPoints = hasParam ? param : kDefaultHalfPoints; break;
-      case Word::Deff: if (hasParam) doc_.defaultFont = param; break;
+      case Word::Deff:
+        if (hasParam) doc_.defaultFont = param;
+        break;
       case Word::Uc: g.uc = hasParam ? std::max(param, 0) : 1; break;
       case Word::U:
         if (hasParam) {
@@ -483,8 +506,7 @@ class Reader {
 
   RunFormat CurrentFormat() {
     const GroupState& g = Top();
-    return RunFormat{g.bold, g.italic, g.underline,
-                     g.font == kDefaultFont ? doc_.defaultFont : g.font, g.halfPoints};
+    return RunFormat{g.bold, g.italic, g.underline, g.font == kDefaultFont ? doc_.defaultFont : g.font, g.halfPoints};
   }
 
   // A new run starts only when text arrives in a format other than the pending run's, so
@@ -517,8 +539,8 @@ class Reader {
   const unsigned char* p_;
   const unsigned char* end_;
   std::vector<GroupState> stack_;
-  int overflow_ = 0;  // groups open beyond kMaxRtfGroupDepth
-  int ucSkip_ = 0;    // fallback characters still to skip after \uN
+  int overflow_ = 0;                  // groups open beyond kMaxRtfGroupDepth
+  int ucSkip_ = 0;                    // fallback characters still to skip after \uN
   std::array<char16_t, 128> high_{};  // the code page's bytes 0x80-0xFF
 
   RichDocument doc_;

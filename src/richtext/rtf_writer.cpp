@@ -9,9 +9,7 @@ namespace torvel {
 
 namespace {
 
-void AppendNumber(std::string& out, std::int64_t n) {
-  out += std::to_string(n);
-}
+void AppendNumber(std::string& out, std::int64_t n) { out += std::to_string(n); }
 
 // `fontName` also escapes ";", which would end the name in the font table. Characters go
 // through the one encoder of the product, so every RTF it writes reads a name alike.

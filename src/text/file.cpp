@@ -51,8 +51,10 @@ std::size_t Utf8SequenceLength(std::string_view s) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
   const unsigned char lead = byte(0);
   if (lead < 0x80) return 1;
-  const std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                             : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+  const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                             : lead >= 0xE0 && lead <= 0xEF ? 3
+                             : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                            : 0;
   if (length == 0 || s.size() < length) return 0;
   for (std::size_t i = 1; i < length; ++i)
     if ((byte(i) & 0xC0) != 0x80) return 0;
@@ -110,6 +112,7 @@ void AppendEscaped(std::string& out, std::string_view text, bool quoted) {
 // Whether `sig` ends the process by default and may be caught: SIGKILL and SIGSTOP may not,
 // SIGCHLD, SIGWINCH and the like do not end it, SIGTSTP and its kind stop it.
 bool EndsProcess(int sig) {
+  // clang-format off
   switch (sig) {
     case SIGHUP: case SIGINT: case SIGQUIT: case SIGILL: case SIGTRAP: case SIGABRT: case SIGBUS: case SIGFPE:
     case SIGUSR1: case SIGSEGV: case SIGUSR2: case SIGPIPE: case SIGALRM: case SIGTERM: case SIGXCPU:
@@ -131,6 +134,7 @@ bool EndsProcess(int sig) {
       return false;
 #endif
   }
+  // clang-format on
 }
 
 char gTemporary[PATH_MAX];

@@ -3,11 +3,12 @@
 // Reading files whole or in blocks, and writing them so that a failure never leaves a
 // half-written file.
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
 
 #include "text/error.h"
 #include "text/output.h"
@@ -120,9 +121,9 @@ class AtomicFileWriter final : public ByteOutput {
   [[noreturn]] void Fail(int err);
   [[noreturn]] void Fail(std::string_view reason);
   void Discard();
-  std::string path_;     // as given, for messages
-  std::string target_;   // what is written: the path with its symlinks followed
-  std::string temp_;     // empty when writing directly or in place
+  std::string path_;    // as given, for messages
+  std::string target_;  // what is written: the path with its symlinks followed
+  std::string temp_;    // empty when writing directly or in place
   int fd_ = -1;
   bool inPlace_ = false;
   std::string held_;  // in place: the bytes, written over the file once all are there

@@ -13,7 +13,6 @@ namespace {
 // <sc> is the small capitals of Zotero's rich text, as <span class="nocase"> is its case guard.
 constexpr std::array<TextView, 8> kTags = {u"i", u"b", u"em", u"strong", u"sup", u"sub", u"span", u"sc"};
 
-
 // The length of the tag that starts at `s[0]` ("<"), or 0 when it is not one that is read.
 // `lineBreak` tells a <br>.
 std::size_t TagLength(TextView s, bool& lineBreak) {

@@ -17,8 +17,7 @@ namespace torvel {
 
 /// The position of the first code unit of `s` at or after `from` that equals a, b, c, d or e,
 /// or s.size() when there is none.
-inline std::size_t FindAny(TextView s, std::size_t from, char16_t a, char16_t b, char16_t c, char16_t d,
-                           char16_t e) {
+inline std::size_t FindAny(TextView s, std::size_t from, char16_t a, char16_t b, char16_t c, char16_t d, char16_t e) {
   const char16_t* p = s.data();
   const std::size_t n = s.size();
   std::size_t i = from;
@@ -29,9 +28,9 @@ inline std::size_t FindAny(TextView s, std::size_t from, char16_t a, char16_t b,
   const __m128i ve = _mm_set1_epi16(static_cast<short>(e));
   while (i + 8 <= n) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, va), _mm_cmpeq_epi16(v, vb)),
-                                     _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, vc), _mm_cmpeq_epi16(v, vd)),
-                                                  _mm_cmpeq_epi16(v, ve)));
+    const __m128i hit = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi16(v, va), _mm_cmpeq_epi16(v, vb)),
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, vc), _mm_cmpeq_epi16(v, vd)), _mm_cmpeq_epi16(v, ve)));
     const int mask = _mm_movemask_epi8(hit);
     if (mask != 0) return i + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask))) / 2;
     i += 8;

@@ -64,9 +64,7 @@ std::optional<std::int32_t> TryStrToInt(TextView s) {
   return static_cast<std::int32_t>(value);
 }
 
-std::int32_t StrToIntDef(TextView s, std::int32_t fallback) {
-  return TryStrToInt(s).value_or(fallback);
-}
+std::int32_t StrToIntDef(TextView s, std::int32_t fallback) { return TryStrToInt(s).value_or(fallback); }
 
 void AppendInt(Text& out, std::int64_t n) {
   char16_t buf[24];
@@ -103,8 +101,7 @@ Text FromUtf8(std::string_view utf8) {
       if (b >= 0xF5) need = 0;
       char32_t v = need == 3 ? b & 0x07 : need == 2 ? b & 0x0F : b & 0x1F;
       std::size_t k = 1;
-      for (; k <= need && i + k < utf8.size() && (byte(i + k) & 0xC0) == 0x80; ++k)
-        v = (v << 6) | (byte(i + k) & 0x3F);
+      for (; k <= need && i + k < utf8.size() && (byte(i + k) & 0xC0) == 0x80; ++k) v = (v << 6) | (byte(i + k) & 0x3F);
       if (need > 0 && k == need + 1) {
         const bool ok = (need == 1) || (need == 2 && v >= 0x800 && (v < 0xD800 || v > 0xDFFF)) ||
                         (need == 3 && v >= 0x10000 && v <= 0x10FFFF);

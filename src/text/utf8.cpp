@@ -59,8 +59,7 @@ bool DecodeInto(const unsigned char*& p, const unsigned char* end, char16_t*& d)
       if (left < 4 || !IsCont(p[1]) || !IsCont(p[2]) || !IsCont(p[3])) return false;
       if (b == 0xF0 && p[1] < 0x90) return false;  // overlong
       if (b == 0xF4 && p[1] > 0x8F) return false;  // above U+10FFFF
-      const char32_t cp = ((b & 0x07u) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) |
-                          (p[3] & 0x3Fu);
+      const char32_t cp = ((b & 0x07u) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu);
       *d++ = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
       *d++ = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
       p += 4;
@@ -129,8 +128,7 @@ bool Utf8Decoder::Feed(std::string_view bytes) {
     ++fed_;
     const std::size_t need = SequenceLength(carry_[0]);
     if (carried_ < need && IsCont(carry_[carried_ - 1])) continue;
-    if (!DecodeComplete(std::string_view(reinterpret_cast<const char*>(carry_), carried_), carryOffset_))
-      return false;
+    if (!DecodeComplete(std::string_view(reinterpret_cast<const char*>(carry_), carried_), carryOffset_)) return false;
     carried_ = 0;
   }
   if (carried_ > 0) return true;  // the block ended before the sequence did

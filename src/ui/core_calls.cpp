@@ -24,9 +24,7 @@ namespace {
 // As much of a file as its encoding declaration is looked for in.
 constexpr qint64 kDeclarationBytes = 4096;
 
-QString FromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // The code page the file at `path` declares in its header, or empty.
 std::string DeclaredEncodingOf(const QString& path) {
@@ -66,9 +64,8 @@ class ViewDocumentSink final : public RichDocumentSink {
 
 // Code pages offered for a file that is not UTF-8: the common ones of Western, Central and
 // Eastern Europe and of East Asia, and UTF-16, as ICU names them.
-const char* const kReopenEncodings[] = {"windows-1252", "ISO-8859-1", "ISO-8859-2", "windows-1250",
-                                        "windows-1251", "KOI8-R",     "Shift_JIS",  "GB18030",
-                                        "Big5",         "UTF-16"};
+const char* const kReopenEncodings[] = {"windows-1252", "ISO-8859-1", "ISO-8859-2", "windows-1250", "windows-1251",
+                                        "KOI8-R",       "Shift_JIS",  "GB18030",    "Big5",         "UTF-16"};
 
 }  // namespace
 
@@ -93,8 +90,7 @@ bool IsDecodeError(const std::exception& error) { return std::string_view(error.
 
 Today TodayFromClock() {
   const QDate now = QDate::currentDate();
-  return {now.year(), now.month(), now.day(),
-          FromQString(QLocale().monthName(now.month(), QLocale::ShortFormat))};
+  return {now.year(), now.month(), now.day(), FromQString(QLocale().monthName(now.month(), QLocale::ShortFormat))};
 }
 
 QString ReadErrorDetail(const std::exception& error, const QString& path, const QString& encoding) {
@@ -124,8 +120,7 @@ QString WarningsText(const QString& path, std::span<const ReadWarning> warnings)
   return lines.join(QLatin1Char('\n'));
 }
 
-std::unique_ptr<PendingFormats> BuildReferenceList(const EntryList& entries, const Today& today,
-                                                   QTextDocument& target,
+std::unique_ptr<PendingFormats> BuildReferenceList(const EntryList& entries, const Today& today, QTextDocument& target,
                                                    const std::function<void(std::size_t)>& referenceDone) {
   ViewDocumentSink sink(target, referenceDone);
   FormatEntries(entries, today, sink);

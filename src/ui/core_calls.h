@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -64,8 +63,7 @@ QString WarningsText(const QString& path, std::span<const ReadWarning> warnings)
 /// leaves no undo history. References after the first thousand go in without their bold and
 /// italic, which are returned (null when there are none) for the view to apply.
 /// `referenceDone` is called after each reference with the number done, and may throw to stop.
-std::unique_ptr<PendingFormats> BuildReferenceList(const EntryList& entries, const Today& today,
-                                                   QTextDocument& target,
+std::unique_ptr<PendingFormats> BuildReferenceList(const EntryList& entries, const Today& today, QTextDocument& target,
                                                    const std::function<void(std::size_t)>& referenceDone = {});
 
 }  // namespace torvel::ui

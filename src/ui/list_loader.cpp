@@ -5,7 +5,6 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QThread>
-
 #include <algorithm>
 
 namespace torvel::ui {
@@ -34,19 +33,19 @@ void ListLoader::Start(const QString& path, const ReadRequest& request, const To
   job_ = job;
   QThread* owner = thread();
   threads_.emplace_back(job, std::thread([this, job, path, request, today, font, owner] {
-    std::shared_ptr<LoadedList> list = Run(*job, path, request, today, font, owner);
-    job->done = true;
-    if (list == nullptr) return;
-    // The loader outlives this thread (its destructor joins it), so the call can be posted.
-    QMetaObject::invokeMethod(
-        this,
-        [this, job, list] {
-          if (job != job_) return;  // cancelled while the result was on its way
-          job_.reset();
-          emit Finished(list);
-        },
-        Qt::QueuedConnection);
-  }));
+                          std::shared_ptr<LoadedList> list = Run(*job, path, request, today, font, owner);
+                          job->done = true;
+                          if (list == nullptr) return;
+                          // The loader outlives this thread (its destructor joins it), so the call can be posted.
+                          QMetaObject::invokeMethod(
+                              this,
+                              [this, job, list] {
+                                if (job != job_) return;  // cancelled while the result was on its way
+                                job_.reset();
+                                emit Finished(list);
+                              },
+                              Qt::QueuedConnection);
+                        }));
 }
 
 void ListLoader::Dispose(std::unique_ptr<QTextDocument> document, std::shared_ptr<const EntryList> entries) {
@@ -58,10 +57,10 @@ void ListLoader::Dispose(std::unique_ptr<QTextDocument> document, std::shared_pt
   }
   auto job = std::make_shared<Job>();
   threads_.emplace_back(job, std::thread([job, doc = std::move(document), list = std::move(entries)]() mutable {
-    doc.reset();
-    list.reset();
-    job->done = true;
-  }));
+                          doc.reset();
+                          list.reset();
+                          job->done = true;
+                        }));
 }
 
 void ListLoader::Cancel() {

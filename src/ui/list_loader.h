@@ -6,7 +6,6 @@
 #include <QFont>
 #include <QObject>
 #include <QString>
-
 #include <atomic>
 #include <exception>
 #include <memory>
@@ -73,8 +72,8 @@ class ListLoader : public QObject {
     std::atomic<int> stage = LoadProgress::Reading;
     std::atomic<int> permille = 0;
   };
-  static std::shared_ptr<LoadedList> Run(Job& job, const QString& path, const ReadRequest& request,
-                                         const Today& today, const QFont& font, QThread* owner);
+  static std::shared_ptr<LoadedList> Run(Job& job, const QString& path, const ReadRequest& request, const Today& today,
+                                         const QFont& font, QThread* owner);
   /// Joins the threads of loads that have ended.
   void JoinEnded(bool all);
 

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "ui/list_mime_data.h"
 
-#include <QTextCursor>
-#include <QTextDocument>
-
 #include <zstd.h>
 
+#include <QTextCursor>
+#include <QTextDocument>
 #include <chrono>
 #include <new>
 #include <string>

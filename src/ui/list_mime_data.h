@@ -8,7 +8,6 @@
 #include <QByteArray>
 #include <QMimeData>
 #include <QTextDocumentFragment>
-
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -19,8 +18,8 @@
 #include <vector>
 
 #include "format/today.h"
-#include "records/entry.h"
 #include "lists/reference_list.h"
+#include "records/entry.h"
 #include "richtext/rich_document.h"
 
 namespace torvel::ui {

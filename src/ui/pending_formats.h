@@ -4,7 +4,6 @@
 // list gets its text at once and its bold and italic as its paragraphs come into sight.
 
 #include <QTextCharFormat>
-
 #include <cstddef>
 #include <span>
 #include <utility>

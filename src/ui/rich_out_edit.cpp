@@ -11,7 +11,6 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QWheelEvent>
-
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -35,8 +34,9 @@ constexpr qint64 kSliceMilliseconds = 4;
 constexpr std::array kZoomSteps = {50, 67, 75, 80, 90, 100, 110, 125, 150, 175, 200, 250, 300};
 
 std::size_t NearestStep(int percent) {
-  const auto nearest = std::min_element(kZoomSteps.begin(), kZoomSteps.end(),
-                                        [percent](int a, int b) { return std::abs(a - percent) < std::abs(b - percent); });
+  const auto nearest = std::min_element(kZoomSteps.begin(), kZoomSteps.end(), [percent](int a, int b) {
+    return std::abs(a - percent) < std::abs(b - percent);
+  });
   return static_cast<std::size_t>(std::distance(kZoomSteps.begin(), nearest));
 }
 

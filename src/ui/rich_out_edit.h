@@ -11,7 +11,6 @@
 
 #include <QPlainTextEdit>
 #include <QTimer>
-
 #include <memory>
 
 #include "format/today.h"
@@ -109,9 +108,9 @@ class RichOutEdit : public QPlainTextEdit {
   mutable std::weak_ptr<ListRendering> rendering_;
   std::unique_ptr<PendingFormats> pending_;
   QTimer formatSlices_;
-  int nextBlock_ = 0;               ///< where the slices go on
-  bool changedInPass_ = false;      ///< blocks may have moved since the slices went past them
-  bool applying_ = false;           ///< the changes under way are formats being applied
+  int nextBlock_ = 0;           ///< where the slices go on
+  bool changedInPass_ = false;  ///< blocks may have moved since the slices went past them
+  bool applying_ = false;       ///< the changes under way are formats being applied
   int textChanges_ = 0;
 };
 

@@ -6,7 +6,6 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
-
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -51,20 +50,18 @@ QTextCharFormat CharFormat(const RichDocument& doc, const RunFormat& rf, int def
 // barely shows at list sizes. These families have a real one; CJK text tries them after its
 // own font, so Latin text keeps the document's font.
 const QStringList& CjkFamilies() {
-  static const QStringList families = {
-      QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Source Han Sans SC"),
-      QStringLiteral("Microsoft YaHei"),  QStringLiteral("PingFang SC"),
-      QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Yu Gothic"),
-      QStringLiteral("Noto Sans CJK KR"), QStringLiteral("Malgun Gothic")};
+  static const QStringList families = {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Source Han Sans SC"),
+                                       QStringLiteral("Microsoft YaHei"),  QStringLiteral("PingFang SC"),
+                                       QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Yu Gothic"),
+                                       QStringLiteral("Noto Sans CJK KR"), QStringLiteral("Malgun Gothic")};
   return families;
 }
 
 // Hangul, CJK punctuation, kana, ideographs, compatibility and full-width forms, and the
 // high surrogates of planes 2 and 3 (the rarer ideographs).
 bool IsCjk(char16_t c) {
-  return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0x9FFF) ||
-         (c >= 0xA960 && c <= 0xA97F) || (c >= 0xAC00 && c <= 0xD7FF) ||
-         (c >= 0xD840 && c <= 0xD8BF) || (c >= 0xF900 && c <= 0xFAFF) ||
+  return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xA960 && c <= 0xA97F) ||
+         (c >= 0xAC00 && c <= 0xD7FF) || (c >= 0xD840 && c <= 0xD8BF) || (c >= 0xF900 && c <= 0xFAFF) ||
          (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF);
 }
 

@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QTextCursor>
-
 #include <cstdint>
 #include <memory>
 #include <span>

@@ -3,7 +3,6 @@
 // Saving a file so that a failure does not leave the user's earlier file half-written.
 
 #include <QString>
-
 #include <string>
 
 namespace torvel::ui {

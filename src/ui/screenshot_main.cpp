@@ -13,7 +13,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QWindow>
-
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -74,8 +73,7 @@ int main(int argc, char** argv) {
     frmMain.show();
   }
   QDeadlineTimer exposed(5000);
-  while (!exposed.hasExpired() &&
-         (frmMain.windowHandle() == nullptr || !frmMain.windowHandle()->isExposed())) {
+  while (!exposed.hasExpired() && (frmMain.windowHandle() == nullptr || !frmMain.windowHandle()->isExposed())) {
     QApplication::processEvents(QEventLoop::AllEvents, 20);
   }
   if (!commandLine) {
@@ -91,8 +89,7 @@ int main(int argc, char** argv) {
 
   // From the root window, so a window manager's frame and caption are in the picture too.
   const QRect frame = frmMain.frameGeometry();
-  const QPixmap shot =
-      frmMain.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+  const QPixmap shot = frmMain.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
   if (shot.isNull() || !shot.save(output, "PNG")) {
     std::fprintf(stderr, "cannot save %s\n", qPrintable(output));
     return 1;

@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QTimer>
-
 #include <cstdio>
 
 #include "ui/styles.h"
@@ -67,13 +66,11 @@ void PrepareApplication(QApplication& app, UserDialogs& dialogs) {
 
 QString StartupFile(const QStringList& arguments) {
   QCommandLineParser parser;
-  parser.setApplicationDescription(
-      QStringLiteral("Shows a RIS or BibTeX bibliography as a TORVEL reference list."));
+  parser.setApplicationDescription(QStringLiteral("Shows a RIS or BibTeX bibliography as a TORVEL reference list."));
   parser.addHelpOption();
-  parser.addPositionalArgument(
-      QStringLiteral("FILE"),
-      QStringLiteral("A RIS or BibTeX file to open (kind by extension, else by content)."),
-      QStringLiteral("[FILE]"));
+  parser.addPositionalArgument(QStringLiteral("FILE"),
+                               QStringLiteral("A RIS or BibTeX file to open (kind by extension, else by content)."),
+                               QStringLiteral("[FILE]"));
   parser.process(arguments);
   const QStringList files = parser.positionalArguments();
   if (files.size() > 1) {

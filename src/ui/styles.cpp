@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QStyle>
 #include <QStyleFactory>
-
 #include <iterator>
 
 #include "ui/user_dialogs.h"
@@ -69,9 +68,11 @@ QString StyleSheetOf(const BundledStyle& style) {
 bool ApplyStyle(QApplication& app, QStringView name, UserDialogs& dialogs) {
   const BundledStyle* style = FindStyle(name);
   if (style == nullptr) {
-    dialogs.ShowMessage(nullptr, {QMessageBox::Critical, QApplication::applicationName(),
+    dialogs.ShowMessage(nullptr, {QMessageBox::Critical,
+                                  QApplication::applicationName(),
                                   QStringLiteral("Style '%1' not found").arg(name),
-                                  QMessageBox::Close, {}});
+                                  QMessageBox::Close,
+                                  {}});
     return false;
   }
   if (QStyle* base = QStyleFactory::create(QString::fromLatin1(style->baseStyle))) {

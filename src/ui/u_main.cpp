@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -22,15 +24,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
-
 #include <exception>
 #include <utility>
 
@@ -74,8 +73,7 @@ QFont FormFont() {
 }
 
 // The captions carry mnemonics; the text shown stays the form's.
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int left,
-                        int width) {
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int left, int width) {
   auto* button = new QPushButton(caption, parent);
   button->setObjectName(QLatin1String(name));
   button->setGeometry(left, 12, width, 30);
@@ -122,8 +120,7 @@ QString MainWindowTitle(const QString& shownFile) {
   return name + QStringLiteral("[*] \u2014 ") + QString::fromUtf16(kAppTitle);
 }
 
-TfrmMain::TfrmMain(UserDialogs& dialogs, QWidget* parent)
-    : QMainWindow(parent), dialogs_(dialogs) {
+TfrmMain::TfrmMain(UserDialogs& dialogs, QWidget* parent) : QMainWindow(parent), dialogs_(dialogs) {
   // The form description: components, names, placement and captions.
   setObjectName(QStringLiteral("frmMain"));
   setFont(FormFont());
@@ -144,9 +141,8 @@ TfrmMain::TfrmMain(UserDialogs& dialogs, QWidget* parent)
   pnlTop->installEventFilter(this);
   // Recent files live in the panel's context menu, so the form keeps its four buttons.
   pnlTop->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(pnlTop, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-    MakeRecentFilesMenu()->exec(pnlTop->mapToGlobal(pos));
-  });
+  connect(pnlTop, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& pos) { MakeRecentFilesMenu()->exec(pnlTop->mapToGlobal(pos)); });
 
   Bevel1 = new QFrame(client);
   Bevel1->setObjectName(QStringLiteral("Bevel1"));
@@ -251,8 +247,8 @@ void TfrmMain::AddShortcuts() {
       continue;
     }
     connect(action, &QAction::triggered, row.button, &QPushButton::click);
-    row.button->setToolTip(QStringLiteral("%1 (%2)").arg(QLatin1String(row.hint),
-                                                         row.keys.toString(QKeySequence::NativeText)));
+    row.button->setToolTip(
+        QStringLiteral("%1 (%2)").arg(QLatin1String(row.hint), row.keys.toString(QKeySequence::NativeText)));
   }
   const QString recentHint = QStringLiteral("; right-click for recent files");
   btnOpenRIS->setToolTip(btnOpenRIS->toolTip() + recentHint);
@@ -271,9 +267,9 @@ void TfrmMain::AddShortcuts() {
   command(QStringLiteral("Find Next"), {QKeySequence(Qt::Key_F3)}, [this] { findBar->FindNext(); });
   command(QStringLiteral("Find Previous"), {QKeySequence(Qt::SHIFT | Qt::Key_F3)}, [this] { findBar->FindPrevious(); });
   // Ctrl+= too: "+" is a shifted key on most layouts.
-  actZoomIn = command(QStringLiteral("Zoom In"),
-                      {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
-                      [this] { Zoom(1); });
+  actZoomIn =
+      command(QStringLiteral("Zoom In"),
+              {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)}, [this] { Zoom(1); });
   actZoomOut = command(QStringLiteral("Zoom Out"), {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, [this] { Zoom(-1); });
   actZoomReset = command(QStringLiteral("Actual Size"), {QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { Zoom(0); });
   actPrint = command(QStringLiteral("Print..."), {QKeySequence(Qt::CTRL | Qt::Key_P)}, [this] { PrintList(); });
@@ -304,9 +300,8 @@ void TfrmMain::FormCreate() {
   UpdateTitle();
   FEntries = std::make_shared<EntryList>();
 
-  FitToWorkArea(QGuiApplication::primaryScreen() != nullptr
-                    ? QGuiApplication::primaryScreen()->availableGeometry()
-                    : QRect());
+  FitToWorkArea(QGuiApplication::primaryScreen() != nullptr ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                            : QRect());
 
   setWindowIcon(QApplication::windowIcon());
 
@@ -332,8 +327,7 @@ void TfrmMain::FormCreate() {
 
 void TfrmMain::FitToWorkArea(const QRect& workArea) {
   workArea_ = workArea;
-  const ScreenRect r =
-      ComputeWindowRect({workArea.x(), workArea.y(), workArea.width(), workArea.height()});
+  const ScreenRect r = ComputeWindowRect({workArea.x(), workArea.y(), workArea.width(), workArea.height()});
   plannedGeometry_ = QRect(r.left, r.top, r.width, r.height);
   ApplyPlannedGeometry();
 }
@@ -345,8 +339,7 @@ void TfrmMain::ApplyPlannedGeometry() {
   if (const QWindow* handle = windowHandle()) frame = handle->frameMargins();
   const int frameWidth = frame.left() + frame.right();
   const int frameHeight = frame.top() + frame.bottom();
-  const ScreenSize least = ComputeMinimumClientSize(
-      {workArea_.width() - frameWidth, workArea_.height() - frameHeight});
+  const ScreenSize least = ComputeMinimumClientSize({workArea_.width() - frameWidth, workArea_.height() - frameHeight});
   setMinimumSize(least.width, least.height);
   resize(plannedGeometry_.width() - frameWidth, plannedGeometry_.height() - frameHeight);
   move(plannedGeometry_.topLeft());
@@ -415,7 +408,8 @@ void TfrmMain::dropEvent(QDropEvent* event) {
   event->acceptProposedAction();
   // Opened after the drop has finished, so a message box does not hold up the program the
   // file came from.
-  QMetaObject::invokeMethod(this, [this, path] { OpenFile(path); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, path] { OpenFile(path); }, Qt::QueuedConnection);
 }
 
 std::unique_ptr<QMenu> TfrmMain::MakeRecentFilesMenu() {
@@ -438,8 +432,7 @@ std::unique_ptr<QMenu> TfrmMain::MakeRecentFilesMenu() {
     connect(action, &QAction::triggered, this, [this, path, encoding] { OpenFile(path, encoding); });
   }
   menu->addSeparator();
-  connect(menu->addAction(QStringLiteral("Clear recent files")), &QAction::triggered, this,
-          [] { ClearRecentFiles(); });
+  connect(menu->addAction(QStringLiteral("Clear recent files")), &QAction::triggered, this, [] { ClearRecentFiles(); });
   return menu;
 }
 
@@ -452,7 +445,8 @@ void TfrmMain::OpenWithDialog(InputKind kind) {
   // Made for each use: no completer popup or name typed last time outlives the dialog.
   QFileDialog dialog(this);
   dialog.setObjectName(QStringLiteral("OpenDialog1"));
-  dialog.setWindowTitle(kind == InputKind::BibTeX ? QStringLiteral("Open BibTeX File") : QStringLiteral("Open RIS File"));
+  dialog.setWindowTitle(kind == InputKind::BibTeX ? QStringLiteral("Open BibTeX File")
+                                                  : QStringLiteral("Open RIS File"));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilters(kind == InputKind::BibTeX ? kBibFilters : kRisFilters);
@@ -485,11 +479,11 @@ void TfrmMain::ShowProgress() {
   if (!Loading()) return;
   StatusCount->show();
   const LoadProgress progress = loader_->Progress();
-  StatusCount->setText(QStringLiteral("%1 %2\u2026 %3% (Esc stops)")
-                           .arg(progress.stage == LoadProgress::Reading ? QStringLiteral("Reading")
-                                                                       : QStringLiteral("Formatting"),
-                                loadingName_)
-                           .arg(progress.permille / 10));
+  StatusCount->setText(
+      QStringLiteral("%1 %2\u2026 %3% (Esc stops)")
+          .arg(progress.stage == LoadProgress::Reading ? QStringLiteral("Reading") : QStringLiteral("Formatting"),
+               loadingName_)
+          .arg(progress.permille / 10));
 }
 
 void TfrmMain::EndBusy() {
@@ -651,8 +645,7 @@ void TfrmMain::ExportPdf() {
 
 void TfrmMain::btnSaveClick() { SaveWithDialog(); }
 
-QString TfrmMain::ChooseSavePath(const char* name, const QString& title, const QString& filter,
-                                 const QString& suffix) {
+QString TfrmMain::ChooseSavePath(const char* name, const QString& title, const QString& filter, const QString& suffix) {
   QFileDialog dialog(this);
   dialog.setObjectName(QLatin1String(name));
   dialog.setWindowTitle(title);
@@ -685,22 +678,19 @@ bool TfrmMain::SaveWithDialog() {
 
 bool TfrmMain::ResolveUnsavedEdits(const QString& action) {
   if (!richOut->document()->isModified()) return true;
-  const QString text =
-      QStringLiteral("The reference list has unsaved edits. Save them as RTF before %1?").arg(action);
-  switch (Ask({QMessageBox::Warning, QString::fromUtf16(kAppTitle), text,
-               QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, {}})) {
-    case QMessageBox::Save:
-      return SaveWithDialog();
-    case QMessageBox::Discard:
-      return true;
-    default:
-      return false;
+  const QString text = QStringLiteral("The reference list has unsaved edits. Save them as RTF before %1?").arg(action);
+  switch (Ask({QMessageBox::Warning,
+               QString::fromUtf16(kAppTitle),
+               text,
+               QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+               {}})) {
+    case QMessageBox::Save: return SaveWithDialog();
+    case QMessageBox::Discard: return true;
+    default: return false;
   }
 }
 
-QMessageBox::StandardButton TfrmMain::Ask(const Message& message) {
-  return dialogs_.ShowMessage(this, message);
-}
+QMessageBox::StandardButton TfrmMain::Ask(const Message& message) { return dialogs_.ShowMessage(this, message); }
 
 void TfrmMain::Inform(const QString& text) {
   Ask({QMessageBox::Information, QString::fromUtf16(kAppTitle), text, QMessageBox::Ok, {}});

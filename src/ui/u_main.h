@@ -8,7 +8,6 @@
 #include <QMainWindow>
 #include <QRect>
 #include <QString>
-
 #include <memory>
 #include <optional>
 #include <span>
@@ -87,9 +86,9 @@ class TfrmMain : public QMainWindow {
   QFrame* Bevel1 = nullptr;
   RichOutEdit* richOut = nullptr;
   QStatusBar* StatusBar1 = nullptr;
-  QLabel* StatusPanel0 = nullptr;  ///< the credit line
-  QLabel* StatusPanel1 = nullptr;  ///< the date the window was created
-  QLabel* StatusCount = nullptr;   ///< the number of references, or how far a read has got
+  QLabel* StatusPanel0 = nullptr;      ///< the credit line
+  QLabel* StatusPanel1 = nullptr;      ///< the date the window was created
+  QLabel* StatusCount = nullptr;       ///< the number of references, or how far a read has got
   QPushButton* btnWarnings = nullptr;  ///< "N warnings" of the list shown; opens their list
   FindBar* findBar = nullptr;
   QAction* actFind = nullptr;

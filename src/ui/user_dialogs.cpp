@@ -51,8 +51,7 @@ QString DesktopDialogs::ChooseEncoding(QWidget* parent, const Message& message, 
 bool DesktopDialogs::ChoosePrinter(QPrintDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
 
 std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const Message& message) {
-  auto box =
-      std::make_unique<QMessageBox>(message.icon, message.title, message.text, message.buttons, parent);
+  auto box = std::make_unique<QMessageBox>(message.icon, message.title, message.text, message.buttons, parent);
   box->setInformativeText(message.detail);
   // QMessageBox sizes itself to its text alone, so a short text would cut the title off in
   // the frame. Frames usually draw titles in bold; a spacer across the grid widens the box.
@@ -60,8 +59,8 @@ std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const Message& mess
   titleFont.setBold(true);
   const int width = QFontMetrics(titleFont).horizontalAdvance(message.title) + kTitleBarChrome;
   if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
-    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
-                  grid->rowCount(), 0, 1, grid->columnCount());
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
   }
   return box;
 }

@@ -23,8 +23,7 @@ const QString kZoomKey = QStringLiteral("view/zoom");
 QString CleanAbsolute(const QString& filePath) { return QDir::cleanPath(QFileInfo(filePath).absoluteFilePath()); }
 
 QString FolderKey(DialogFolder which) {
-  return which == DialogFolder::Open ? QStringLiteral("dialogs/openFolder")
-                                     : QStringLiteral("dialogs/saveFolder");
+  return which == DialogFolder::Open ? QStringLiteral("dialogs/openFolder") : QStringLiteral("dialogs/saveFolder");
 }
 
 }  // namespace

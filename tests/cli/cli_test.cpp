@@ -3,9 +3,9 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pwd.h>
-#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -57,21 +57,19 @@ class CliTest : public ::testing::Test {
   Result Run(const std::string& args, const std::string& input = "") {
     const auto out = dir_ / "stdout", err = dir_ / "stderr", in = dir_ / "stdin";
     std::ofstream(in, std::ios::binary) << input;
-    const std::string cmd = std::string("'") + TORVEL_EXE + "' " + args + " >'" + out.string() +
-                            "' 2>'" + err.string() + "' <'" + in.string() + "'";
+    const std::string cmd = std::string("'") + TORVEL_EXE + "' " + args + " >'" + out.string() + "' 2>'" +
+                            err.string() + "' <'" + in.string() + "'";
     const int raw = std::system(cmd.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
   }
-  static std::string Fixture(const std::string& name) {
-    return std::string(TORVEL_TEST_DATA_DIR) + "/files/" + name;
-  }
+  static std::string Fixture(const std::string& name) { return std::string(TORVEL_TEST_DATA_DIR) + "/files/" + name; }
 
   struct Child {
     std::vector<std::string> args = {};
     std::string input = {};
-    bool endlessInput = false;   // standard input never ends: what torvel tells before reading
-    int closed = -1;             // a standard stream closed, as `2>&-` does
-    bool asNobody = false;       // run as the user nobody (the test must run as root)
+    bool endlessInput = false;  // standard input never ends: what torvel tells before reading
+    int closed = -1;            // a standard stream closed, as `2>&-` does
+    bool asNobody = false;      // run as the user nobody (the test must run as root)
     rlim_t fileSizeLimit = RLIM_INFINITY;
   };
   // Runs torvel without a shell. The status is the exit status, 128 + the signal that ended
@@ -94,7 +92,8 @@ class CliTest : public ::testing::Test {
       if (c.closed >= 0) ::close(c.closed);
       const rlimit size{c.fileSizeLimit, c.fileSizeLimit};
       ::setrlimit(RLIMIT_FSIZE, &size);
-      if (c.asNobody && (::setgroups(0, nullptr) != 0 || ::setgid(Nobody().pw_gid) != 0 || ::setuid(Nobody().pw_uid) != 0))
+      if (c.asNobody &&
+          (::setgroups(0, nullptr) != 0 || ::setgid(Nobody().pw_gid) != 0 || ::setuid(Nobody().pw_uid) != 0))
         ::_exit(126);
       std::vector<char*> argv{const_cast<char*>(TORVEL_EXE)};
       for (const std::string& a : c.args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -181,8 +180,9 @@ TEST_F(CliTest, FileErrorsGoToStandardErrorWithStatusOne) {
   EXPECT_EQ(bad.err, "torvel: No mapping for the Unicode character exists in the target multi-byte code page. File \"" +
                          latin1 + "\", byte offset 20.\n");
   const auto piped = Run("-", "TY  - JOUR\nTI  - Caf\xE9\nER  - \n");
-  EXPECT_EQ(piped.err, "torvel: No mapping for the Unicode character exists in the target multi-byte code page. "
-                       "Standard input, byte offset 20.\n");
+  EXPECT_EQ(piped.err,
+            "torvel: No mapping for the Unicode character exists in the target multi-byte code page. "
+            "Standard input, byte offset 20.\n");
 }
 
 TEST_F(CliTest, DashIsStandardInputAndStandardOutput) {
@@ -223,13 +223,16 @@ TEST_F(CliTest, SeveralFilesMakeOneListNumberedOn) {
   EXPECT_EQ(r.out, "1. . One. . .\n2. . Two. . .\n3. . Three. .\n4. . Four. .\n");
   EXPECT_EQ(r.err, "torvel: " + (dir_ / "a.ris").string() +
                        ":4: warning: the file ends inside this record: it has no \"ER\" line\n"
-                       "torvel: " + (dir_ / "none.ris").string() + ": warning: No RIS records were found.\n");
+                       "torvel: " +
+                       (dir_ / "none.ris").string() + ": warning: No RIS records were found.\n");
 
   const auto empty = Run("--to text " + none + " " + none);
   EXPECT_EQ(empty.status, 1);
   EXPECT_EQ(empty.out, "");
-  EXPECT_EQ(empty.err, "torvel: " + (dir_ / "none.ris").string() + ": No RIS records were found.\n"
-                       "torvel: " + (dir_ / "none.ris").string() + ": No RIS records were found.\n");
+  EXPECT_EQ(empty.err, "torvel: " + (dir_ / "none.ris").string() +
+                           ": No RIS records were found.\n"
+                           "torvel: " +
+                           (dir_ / "none.ris").string() + ": No RIS records were found.\n");
 
   // One file that cannot be read fails the whole list.
   const auto failed = Run("--to text " + ris + " '" + (dir_ / "gone.ris").string() + "'");
@@ -268,7 +271,7 @@ TEST_F(CliTest, SignalsThatEndAWriteRemoveItsTemporaryFile) {
   for (int i = 0; i < 200; ++i) many += "TY  - JOUR\nTI  - A title long enough to pass the size limit soon\nER  - \n";
   const fs::path out = dir_ / "out" / "refs.rtf";
   fs::create_directories(out.parent_path());
-  const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGXFSZ, SIGQUIT, SIGABRT, SIGALRM,
+  const int signals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGXFSZ,   SIGQUIT, SIGABRT,  SIGALRM,
                          SIGUSR1, SIGUSR2, SIGPIPE, SIGVTALRM, SIGPROF, SIGRTMIN, SIGRTMAX};
   for (const int sig : signals) {
     SCOPED_TRACE(strsignal(sig));
@@ -319,6 +322,7 @@ TEST_F(CliTest, ClosedStandardStreamsAreNeverWrittenThrough) {
   std::ofstream(cut, std::ios::binary) << kCutRecord;
   const std::string list = Run("--today 2025-03-07 '" + cut + "'").out;
   ASSERT_EQ(list.rfind("{\\rtf1", 0), 0u) << list;
+  // clang-format off
   const struct {
     const char* label;
     int closed;
@@ -332,6 +336,7 @@ TEST_F(CliTest, ClosedStandardStreamsAreNeverWrittenThrough) {
        "torvel: Cannot write standard output. Bad file descriptor\n"},
       {"standard input closed", STDIN_FILENO, {"-"}, 1, "torvel: Cannot read standard input. Bad file descriptor\n"},
   };
+  // clang-format on
   for (const auto& row : rows) {
     SCOPED_TRACE(row.label);
     fs::remove(out);
@@ -353,8 +358,9 @@ TEST_F(CliTest, ChannelsWithoutAReaderAreRefusedAndSocketsWritten) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const auto unread = Spawn({.args = {"-o", fifo, file}});
   EXPECT_EQ(unread.status, 1);
-  EXPECT_EQ(unread.err, "torvel: Cannot create file \"" + fifo + "\". No process opened the named pipe for "
-                        "reading within 2 seconds.\n");
+  EXPECT_EQ(unread.err, "torvel: Cannot create file \"" + fifo +
+                            "\". No process opened the named pipe for "
+                            "reading within 2 seconds.\n");
 
   const std::string socketPath = (dir_ / "socket").string();
   const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -369,7 +375,8 @@ TEST_F(CliTest, ChannelsWithoutAReaderAreRefusedAndSocketsWritten) {
     if (::poll(&waiting, 1, 20000) != 1) return;  // torvel never connected
     const int connection = ::accept(listener, nullptr, nullptr);
     char buffer[4096];
-    for (ssize_t n; (n = ::read(connection, buffer, sizeof buffer)) > 0;) received.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(connection, buffer, sizeof buffer)) > 0;)
+      received.append(buffer, static_cast<std::size_t>(n));
     ::close(connection);
   });
   const auto r = Spawn({.args = {"--to", "text", "-o", socketPath, file}});
@@ -451,8 +458,7 @@ TEST_F(CliTest, FilesThatCannotBeReplacedAreWrittenInPlace) {
       {"root's file that nobody may write by its ACL", 0777, 0, 0640, "u:nobody:rw", 5000, RLIM_INFINITY, 0, ""},
       {"root's read-only file in a sticky folder: refused before the input", 01777, 0, 0644, nullptr, 5000,
        RLIM_INFINITY, 1, "Permission denied"},
-      {"a write that fails midway puts the earlier content back", 0755, 0, 0666, nullptr, 100, 1024, 128 + SIGXFSZ,
-       ""},
+      {"a write that fails midway puts the earlier content back", 0755, 0, 0666, nullptr, 100, 1024, 128 + SIGXFSZ, ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
@@ -501,21 +507,34 @@ TEST_F(CliTest, MessagesQuoteNamesAndCallStandardInputSo) {
     std::string input;
     std::string err;
   } rows[] = {
-      {"a warning", {"--to", "text", forged}, "",
+      {"a warning",
+       {"--to", "text", forged},
+       "",
        "torvel: " + quoted + ":1: warning: the file ends inside this record: it has no \"ER\" line\n"},
-      {"a file that cannot be opened", {"--to", "text", forged + "x"}, "",
+      {"a file that cannot be opened",
+       {"--to", "text", forged + "x"},
+       "",
        "torvel: Cannot open file " + quoted.substr(0, quoted.size() - 1) + "x\". No such file or directory\n"},
-      {"an output file that cannot be made", {"-o", forged + "/x", forged}, "",
+      {"an output file that cannot be made",
+       {"-o", forged + "/x", forged},
+       "",
        "torvel: Cannot create file " + quoted.substr(0, quoted.size() - 1) + "/x\". Not a directory\n"},
-      {"a quote and a backslash", {"--to", "text", (dir_ / "say \"hi\\").string()}, "",
+      {"a quote and a backslash",
+       {"--to", "text", (dir_ / "say \"hi\\").string()},
+       "",
        "torvel: Cannot open file \"" + dir_.string() + "/say \\\"hi\\\\\". No such file or directory\n"},
-      {"JSON from standard input", {"--from", "csljson", "-"}, "[{\"title\": \"x\"",
+      {"JSON from standard input",
+       {"--from", "csljson", "-"},
+       "[{\"title\": \"x\"",
        "torvel: Standard input is not valid JSON: the text ends inside a list or an object (line 1, column 15). "
        "standard input:1:15\n"},
-      {"an encoding standard input contradicts", {"--encoding", "latin1", "--from", "endnotexml", "-"},
+      {"an encoding standard input contradicts",
+       {"--encoding", "latin1", "--from", "endnotexml", "-"},
        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><xml><records></records></xml>",
        "torvel: Standard input declares the encoding \"UTF-8\" and cannot be read from the code page \"latin1\".\n"},
-      {"a warning about standard input", {"--to", "text", "-"}, std::string(kCutRecord),
+      {"a warning about standard input",
+       {"--to", "text", "-"},
+       std::string(kCutRecord),
        "torvel: standard input:1: warning: the file ends inside this record: it has no \"ER\" line\n"},
   };
   for (const auto& row : rows) {
@@ -529,8 +548,12 @@ TEST_F(CliTest, MessagesQuoteNamesAndCallStandardInputSo) {
 // spaces in every form: no ESC reaches a terminal, no reference is split over two lines.
 TEST_F(CliTest, ControlCharactersInValuesShowAsSpaces) {
   const std::string file = (dir_ / "controls.ris").string();
-  std::ofstream(file, std::ios::binary)
-      << "TY  - JOUR\nTI  - Red\x1b[31m alert\x07\xc2\x85" "a\xe2\x80\xa8" "b\xe2\x80\xa9" "c\td\x7f" "e\nER  - \n";
+  std::ofstream(file, std::ios::binary) << "TY  - JOUR\nTI  - Red\x1b[31m alert\x07\xc2\x85"
+                                           "a\xe2\x80\xa8"
+                                           "b\xe2\x80\xa9"
+                                           "c\td\x7f"
+                                           "e\nER  - \n";
+  // clang-format off
   const struct {
     const char* to;
     std::string shown;
@@ -539,6 +562,7 @@ TEST_F(CliTest, ControlCharactersInValuesShowAsSpaces) {
       {"html", "<p>1. . Red [31m alert \xe2\x80\xa6" "a b c\td e. . .</p>"},
       {"rtf", "1. . Red [31m alert \x85" "a b c\td e. . .\\par \r\n"},
   };
+  // clang-format on
   for (const auto& row : rows) {
     SCOPED_TRACE(row.to);
     const auto r = Run(std::string("--to ") + row.to + " '" + file + "'");
@@ -642,7 +666,8 @@ TEST(CliOptions, TodayOptionTakesIsoDatesOnly) {
 TEST(CliOptions, MonthNamesAreDecodedFromTheLocalesCharacterSet) {
   const fs::path dir = fs::temp_directory_path() / ("torvel-locale-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  const std::string made = "localedef -i de_DE -f ISO-8859-1 '" + (dir / "de_DE.ISO-8859-1").string() + "' >/dev/null 2>&1";
+  const std::string made =
+      "localedef -i de_DE -f ISO-8859-1 '" + (dir / "de_DE.ISO-8859-1").string() + "' >/dev/null 2>&1";
   if (std::system(made.c_str()) != 0 || !fs::exists(dir / "de_DE.ISO-8859-1")) {
     fs::remove_all(dir);
     GTEST_SKIP() << "localedef cannot make a Latin-1 locale here";

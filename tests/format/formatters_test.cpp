@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
+#include "format/formatters.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "format/format_entry.h"
-#include "format/formatters.h"
 #include "readers/ris_reader.h"
 #include "support/cases.h"
 #include "support/rtf_support.h"
@@ -78,8 +79,7 @@ TEST(FormatWebPage, WritesTodayWithTheCallersMonthName) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.label);
-    EXPECT_EQ(test::RtfOf([&](ReferenceSink& out) { FormatWebPage(entry, {1, row.today, false}, out); }),
-              row.expected);
+    EXPECT_EQ(test::RtfOf([&](ReferenceSink& out) { FormatWebPage(entry, {1, row.today, false}, out); }), row.expected);
   }
 }
 

@@ -26,7 +26,8 @@ TEST(RtfPrimitives, TextIsEscapedForBackslashBracesAndLineEnds) {
       {"lone CR and lone LF", u"a\rb\nc", u"a b c"},
       {"accents and tab unchanged", u"Müller\télodie", u"Müller\télodie"},
       {"other controls and separators as spaces", u"a\x01\x1b\x7f\x81\u2028\u2029b", u"a      b"},
-      {"C1 controls that cp1252 assigns as its characters", u"\x91q\x92 \x85 \x96 \x9f", u"\u2018q\u2019 \u2026 \u2013 \u0178"},
+      {"C1 controls that cp1252 assigns as its characters", u"\x91q\x92 \x85 \x96 \x9f",
+       u"\u2018q\u2019 \u2026 \u2013 \u0178"},
       {"outside the BMP unchanged", u"\U0001D400x", u"\U0001D400x"},
       {"only specials", u"{}", u"\\{\\}"},
   };

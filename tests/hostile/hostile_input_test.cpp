@@ -15,19 +15,19 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
-#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "format/today.h"
-#include "readers/bibliography.h"
 #include "lists/records_json.h"
 #include "lists/reference_list.h"
 #include "lists/render.h"
+#include "readers/bibliography.h"
 #include "richtext/rtf_reader.h"
 #include "support/test_support.h"
 #include "text/error.h"
@@ -38,8 +38,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace torvel;
-using torvel::test::U8;
 using torvel::test::ReadWholeFile;
+using torvel::test::U8;
 
 constexpr std::size_t kMiB = std::size_t{1} << 20;
 // The sizes users' worst files reach. Unoptimised code spends about ten seconds on a 100 MB
@@ -175,8 +175,7 @@ fs::path Fill(const fs::path& path, std::string_view head, std::string_view unit
   return Write(path, text + std::string(tail));
 }
 
-Outcome Records(std::size_t count, std::function<void(const EntryList&)> records = {},
-                std::string textHas = {}) {
+Outcome Records(std::size_t count, std::function<void(const EntryList&)> records = {}, std::string textHas = {}) {
   return Outcome{{}, count, std::move(records), std::move(textHas)};
 }
 Outcome Fails(std::string message, std::string detail = {}) {
@@ -414,7 +413,7 @@ void RunRowInChild(const Row& row, const fs::path& dir) {
   ASSERT_EQ(wait4(pid, &status, 0, &usage), pid);
   if (WIFSIGNALED(status)) {
     ADD_FAILURE() << (WTERMSIG(status) == SIGALRM ? "hung: still running after the alarm"
-                                                   : "crashed with signal " + std::to_string(WTERMSIG(status)));
+                                                  : "crashed with signal " + std::to_string(WTERMSIG(status)));
     return;
   }
   const bool passed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -423,8 +422,7 @@ void RunRowInChild(const Row& row, const fs::path& dir) {
   const std::size_t bound = before + kMemoryFactor * inputBytes + kMemorySlack;
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   std::printf("%s: peak %zu MiB, %.1f s\n", row.label, peak / kMiB, took.count());
-  EXPECT_LE(peak, bound) << "peak memory " << peak / kMiB << " MiB for " << inputBytes / kMiB
-                         << " MiB of input";
+  EXPECT_LE(peak, bound) << "peak memory " << peak / kMiB << " MiB for " << inputBytes / kMiB << " MiB of input";
 }
 
 TEST(HostileInput, ClearOutcomeForEveryRow) {

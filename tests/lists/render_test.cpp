@@ -18,8 +18,8 @@ using test::Underline;
 RichDocument Sample() {
   RichDocument doc;
   doc.paragraphs = {
-      {{R("1. "), R("PUBLIC", Bold()), R(" (J Q). "), R("A <b> & \"c\" 'd'", Italic()),
-        R("u", Underline()), R("x", Bold(Italic(Underline()))), R(" Łódź 😀 ")}},
+      {{R("1. "), R("PUBLIC", Bold()), R(" (J Q). "), R("A <b> & \"c\" 'd'", Italic()), R("u", Underline()),
+        R("x", Bold(Italic(Underline()))), R(" Łódź 😀 ")}},
       {},
       {{R("a\tb\u2028c")}},
   };
@@ -27,8 +27,7 @@ RichDocument Sample() {
 }
 
 TEST(Render, PlainTextHasOneLinePerParagraph) {
-  EXPECT_EQ(RenderPlainText(Sample()),
-            "1. PUBLIC (J Q). A <b> & \"c\" 'd'ux Łódź 😀 \n\na\tb\nc\n");
+  EXPECT_EQ(RenderPlainText(Sample()), "1. PUBLIC (J Q). A <b> & \"c\" 'd'ux Łódź 😀 \n\na\tb\nc\n");
   EXPECT_EQ(RenderPlainText(RichDocument{}), "");
 }
 

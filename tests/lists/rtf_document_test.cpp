@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,11 +9,9 @@
 #include <optional>
 #include <string>
 
-#include <unistd.h>
-
-#include "support/document_bytes.h"
 #include "readers/ris_reader.h"
 #include "support/cases.h"
+#include "support/document_bytes.h"
 #include "support/test_support.h"
 
 namespace torvel {
@@ -51,11 +50,11 @@ TEST(BuildDocument, BytesAreCodePage1252WithEscapes) {
       "TY  - JOUR\nAU  - 毛, 泽\nTI  - Łódź {and} Ａ\\Ｂ 😀\n",
       list);
   const std::string bytes = test::DocumentBytes(list, kToday);
-  EXPECT_NE(bytes.find("\\b DVO\\u344 R\xC1K\\b0  (A). \\i Slovansk\xE9 tance \x93\x80\x94\\i0 "),
-            std::string::npos)
+  EXPECT_NE(bytes.find("\\b DVO\\u344 R\xC1K\\b0  (A). \\i Slovansk\xE9 tance \x93\x80\x94\\i0 "), std::string::npos)
       << bytes;
   EXPECT_NE(bytes.find("\\b \\u27611 ?\\b0  (\\u27901 ?)"), std::string::npos) << bytes;
-  EXPECT_NE(bytes.find("\\u321 L\xF3" "d\\u378 z \\{and\\} \\u-223 A\\\\\\u-222 B \\u-10179 ?\\u-8704 ?"),
+  EXPECT_NE(bytes.find("\\u321 L\xF3"
+                       "d\\u378 z \\{and\\} \\u-223 A\\\\\\u-222 B \\u-10179 ?\\u-8704 ?"),
             std::string::npos)
       << bytes;
 }

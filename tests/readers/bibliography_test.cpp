@@ -2,9 +2,8 @@
 #include "readers/bibliography.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -175,16 +174,28 @@ TEST_F(BibliographyFiles, FailuresAreWordedForTheKind) {
     ReadOptions options;
     std::string message, detail;
   } rows[] = {
-      {"RIS missing", missing, {.kind = InputKind::Ris},
-       "Cannot open file \"" + missing + "\". No such file or directory", ""},
+      {"RIS missing",
+       missing,
+       {.kind = InputKind::Ris},
+       "Cannot open file \"" + missing + "\". No such file or directory",
+       ""},
       {"BibTeX missing", missing, {.kind = InputKind::BibTeX}, "The specified file was not found", named(missing)},
-      {"BibTeX folder missing", Path("no/x.bib"), {.kind = InputKind::BibTeX}, "The specified path was not found",
+      {"BibTeX folder missing",
+       Path("no/x.bib"),
+       {.kind = InputKind::BibTeX},
+       "The specified path was not found",
        named(Path("no/x.bib"))},
-      {"kind by extension without content", Path("gone.bib"), {}, "The specified file was not found",
+      {"kind by extension without content",
+       Path("gone.bib"),
+       {},
+       "The specified file was not found",
        named(Path("gone.bib"))},
       {"folder", folder, {.kind = InputKind::BibTeX}, "Cannot open file \"" + folder + "\". Is a directory", ""},
       {"too long RIS", Path("huge"), {.kind = InputKind::Ris}, "The specified file is too long.", named(Path("huge"))},
-      {"too long BibTeX", Path("huge"), {.kind = InputKind::BibTeX}, "The specified file is too long.",
+      {"too long BibTeX",
+       Path("huge"),
+       {.kind = InputKind::BibTeX},
+       "The specified file is too long.",
        named(Path("huge"))},
       {"not UTF-8", notUtf8, {}, std::string(kDecodeErrorMessage), "File \"" + notUtf8 + "\", byte offset 20."},
   };
@@ -215,8 +226,9 @@ TEST_F(BibliographyFiles, ReadsFilesOfTheNewKindsWhole) {
   const std::string emptyRecords = "<xml><records><record/><record></record></records></xml>";
   EXPECT_EQ(LoadBibliography(Write("e.xml", emptyRecords), fromFile).count, 2);
   EXPECT_EQ(FailureOf(Write("bad.json", "[{\"title\": }]"), {}),
-            "\"" + Path("bad.json") + "\" is not valid JSON: a comma, colon, bracket or value is missing or out of "
-            "place (line 1, column 12).");
+            "\"" + Path("bad.json") +
+                "\" is not valid JSON: a comma, colon, bracket or value is missing or out of "
+                "place (line 1, column 12).");
   EXPECT_EQ(FailureOf(Path("missing.xml"), {}),
             "Cannot open file \"" + Path("missing.xml") + "\". No such file or directory");
 }

@@ -78,6 +78,7 @@ TEST(BibTeXMapping, FieldTable) {
       "@book{k, title = {T}, journal = {J}, booktitle = {B}, publisher = {P}, address = {A},"
       " year = {1999}, volume = {2}, number = {3}, url = {http://x.org}, edition = {Second},"
       " isbn = {123}, doi = {10.1/x}, note = {n}, school = {S}, empty = {}, series = {}}";
+  // clang-format off
   const TagRow rows[] = {
       {"title", bib, u"TI", "T"},         {"journal", bib, u"JO", "J"},
       {"booktitle", bib, u"BT", "B"},     {"publisher", bib, u"PB", "P"},
@@ -87,6 +88,7 @@ TEST(BibTeXMapping, FieldTable) {
       {"no month, no date", bib, u"DA", "-"},
       {"an empty title is not stored", "@book{k, title = {}}", u"TI", "-"},
   };
+  // clang-format on
   CheckRows(std::begin(rows), std::end(rows));
   EntryList list;
   ReadBibTeX(bib, list);
@@ -116,7 +118,10 @@ TEST(BibTeXMapping, PagesSplitAsEveryReaderSplitsThem) {
       {"one hyphen with spaces", "@article{k, pages = {10 - 20}}", u"EP", "20"},
       {"one hyphen with spaces start", "@article{k, pages = {10 - 20}}", u"SP", "10"},
       {"three hyphens", "@article{k, pages = {10---20}}", u"EP", "20"},
-      {"en dash", "@article{k, pages = {10\xE2\x80\x93" "20}}", u"EP", "20"},
+      {"en dash",
+       "@article{k, pages = {10\xE2\x80\x93"
+       "20}}",
+       u"EP", "20"},
       {"TeX's en dash", "@article{k, pages = {467{\\textendash}474}}", u"EP", "474"},
       {"single page", "@article{k, pages = 7}", u"SP", "7"},
       {"single page has no end", "@article{k, pages = 7}", u"EP", "-"},
@@ -153,8 +158,7 @@ TEST(BibTeXMapping, NamesByBibTeXsGrammar) {
        "Public, Jane|Roe, Richard"},
       {"line break and tab before and", "@book{k, author = {Harlow, Ann\n\tand Michael Kline}}", u"AU",
        "Harlow, Ann|Kline, Michael"},
-      {"an empty name between two separators is left out", "@book{k, author = {Doe and and Roe}}", u"AU",
-       "Doe,|Roe,"},
+      {"an empty name between two separators is left out", "@book{k, author = {Doe and and Roe}}", u"AU", "Doe,|Roe,"},
       {"and inside braces does not separate", "@book{k, author = {{Barnes and Noble} and Roe, R.}}", u"AU",
        "Barnes and Noble,|Roe, R."},
       {"corporate name is all family name", "@book{k, author = {{World Health Organization}}}", u"AU",
@@ -178,7 +182,8 @@ TEST(BibTeXMapping, NamesByBibTeXsGrammar) {
       {"a tie inside a given name", "@book{k, author = {T.~W. Anderson}}", u"AU", "Anderson, T. W."},
       // biblatex's extended names.
       {"family and given", "@book{k, author = {given=Martin, family=Schr{\\\"o}der}}", u"AU",
-       "Schr\xC3\xB6" "der, Martin"},
+       "Schr\xC3\xB6"
+       "der, Martin"},
       {"prefix and suffix", "@book{k, author = {family=Gogh, given=Vincent, prefix=van, suffix=Jr., useprefix=true}}",
        u"AU", "van Gogh, Vincent, Jr."},
       {"braced values", "@book{k, author = {family={Smith, Jones}, given=Ann and Roe, R.}}", u"AU",
@@ -195,10 +200,8 @@ TEST(BibTeXMapping, FieldsThatReachTheReference) {
       {"subtitle", "@book{k, title = {Readings}, subtitle = {A Guide}}", u"TI", "Readings: A Guide"},
       {"no colon after a question", "@book{k, title = {Why?}, subtitle = {A Guide}}", u"TI", "Why? A Guide"},
       {"subtitle without a title", "@book{k, subtitle = {A Guide}}", u"TI", "A Guide"},
-      {"journalsubtitle", "@article{k, journaltitle = {Soil}, journalsubtitle = {Science}}", u"JO",
-       "Soil: Science"},
-      {"booksubtitle", "@incollection{k, booktitle = {Plants}, booksubtitle = {A Study}}", u"BT",
-       "Plants: A Study"},
+      {"journalsubtitle", "@article{k, journaltitle = {Soil}, journalsubtitle = {Science}}", u"JO", "Soil: Science"},
+      {"booksubtitle", "@incollection{k, booktitle = {Plants}, booksubtitle = {A Study}}", u"BT", "Plants: A Study"},
       {"organization of a manual without author", "@manual{k, organization = {ISO}, title = {ISO 7220}}", u"AU",
        "ISO,"},
       {"organization is then no publisher", "@manual{k, organization = {ISO}, title = {ISO 7220}}", u"PB", "-"},
@@ -211,25 +214,24 @@ TEST(BibTeXMapping, FieldsThatReachTheReference) {
       {"urldate", "@online{k, url = {https://x.org}, urldate = {2021-04-12}}", u"Y2", "2021/04/12"},
       {"volumes", "@book{k, volumes = {3}}", u"NV", "3"},
       {"issue beside no number", "@article{k, issue = {Spring}}", u"IS", "Spring"},
-      {"an address in howpublished", "@misc{k, howpublished = {\\url{https://x.org/a_b}}}", u"UR",
-       "https://x.org/a_b"},
+      {"an address in howpublished", "@misc{k, howpublished = {\\url{https://x.org/a_b}}}", u"UR", "https://x.org/a_b"},
       {"an address as howpublished", "@misc{k, howpublished = {https://x.org}}", u"UR", "https://x.org"},
-      {"url wins over howpublished", "@misc{k, url = {https://a.org}, howpublished = {\\url{https://b.org}}}",
-       u"UR", "https://a.org"},
+      {"url wins over howpublished", "@misc{k, url = {https://a.org}, howpublished = {\\url{https://b.org}}}", u"UR",
+       "https://a.org"},
       {"other text in howpublished is no address", "@misc{k, howpublished = {Blog post}}", u"UR", "-"},
       {"a newspaper article", "@article{k, entrysubtype = {newspaper}}", u"TY", "NEWS"},
       {"a magazine article", "@article{k, entrysubtype = {Magazine}}", u"TY", "MGZN"},
       {"other subtypes are articles", "@article{k, entrysubtype = {film}}", u"TY", "JOUR"},
-      {"a thesis's institution beside a publisher", "@thesis{k, institution = {Uni}, publisher = {ProQuest}}",
-       u"PB", "Uni"},
-      {"a report's publisher beside its institution", "@report{k, institution = {Lab}, publisher = {P}}", u"PB",
-       "P"},
+      {"a thesis's institution beside a publisher", "@thesis{k, institution = {Uni}, publisher = {ProQuest}}", u"PB",
+       "Uni"},
+      {"a report's publisher beside its institution", "@report{k, institution = {Lab}, publisher = {P}}", u"PB", "P"},
       {"the proceedings title only under BT", "@inproceedings{k, booktitle = {Proc.}}", u"C3", "-"},
   };
   CheckRows(std::begin(rows), std::end(rows));
 }
 
 TEST(BibTeXMapping, ParseBibMonth) {
+  // clang-format off
   const struct {
     const char16_t* s;
     int expected;
@@ -239,6 +241,7 @@ TEST(BibTeXMapping, ParseBibMonth) {
       {u"0x0a", 10}, {u"0", 0},    {u"13", 0},       {u"-3", 0},        {u"1-2", 0},    {u"summer", 0},
       {u"", 0},      {u"12", 12},  {u"ma", 0},
   };
+  // clang-format on
   for (const auto& row : rows) {
     SCOPED_TRACE(U8(row.s));
     EXPECT_EQ(ParseBibMonth(row.s), row.expected);

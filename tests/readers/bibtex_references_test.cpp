@@ -71,7 +71,9 @@ TEST(BibTeXReferences, TexNotationInTitles) {
       {"dotless i and j", R"(\i{} \j)", "ı ȷ"},
       {"escapes", R"(\& \% \$ \# \_)", "& % $ # _"},
       {"escaped braces stay as braces", R"(\{x\})", "\\{x\\}"},
-      {"tie", "J.~Doe", "J.\xC2\xA0" "Doe"},
+      {"tie", "J.~Doe",
+       "J.\xC2\xA0"
+       "Doe"},
       {"en dash", "1990--2000", "1990–2000"},
       {"em dash", "yes---no", "yes—no"},
       {"single hyphen", "so-called", "so-called"},
@@ -103,7 +105,8 @@ TEST(BibTeXReferences, AddressesStayVerbatim) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.label);
-    EXPECT_EQ(References("@online{k, url = {" + row.value + "}}"), "1. . " + row.shown + ". (Retrieved on Jan 15, 2024).");
+    EXPECT_EQ(References("@online{k, url = {" + row.value + "}}"),
+              "1. . " + row.shown + ". (Retrieved on Jan 15, 2024).");
   }
 }
 
@@ -130,8 +133,7 @@ TEST(BibTeXReferences, NamesWithBracesAndAccents) {
       {"and inside braces of a name", "Jane {and} Doe", "\\b DOE\\b0  (J A)."},
       {"braced family name of two words", "Ludwig {van Beethoven}", "\\b VAN BEETHOVEN\\b0  (L)."},
       {"tie between given names", "Donald~E. Knuth", "\\b KNUTH\\b0  (D E)."},
-      {"three names", "Doe, Jane and Roe, R. and {ACME}",
-       "\\b DOE\\b0  (J), \\b ROE\\b0  (R), and \\b ACME\\b0 ."},
+      {"three names", "Doe, Jane and Roe, R. and {ACME}", "\\b DOE\\b0  (J), \\b ROE\\b0  (R), and \\b ACME\\b0 ."},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.label);
@@ -145,8 +147,7 @@ TEST(BibTeXReferences, OthersSuffixesAndPages) {
       {"and others", "author = {Doe, Jane and Roe, R. and others}",
        "1. \\b DOE\\b0  (J), \\b ROE\\b0  (R), et al. T. . ."},
       {"braced Others is others too", "author = {Doe, Jane and {Others}}", "1. \\b DOE\\b0  (J), et al. T. . ."},
-      {"suffix between family and given names", "author = {Costa, Jr., P. T.}",
-       "1. \\b COSTA\\b0  Jr. (P T). T. . ."},
+      {"suffix between family and given names", "author = {Costa, Jr., P. T.}", "1. \\b COSTA\\b0  Jr. (P T). T. . ."},
       {"end page longer than the start", "pages = {1--10}", "1. . T. . p1-10."},
       {"single page as a range", "pages = {1395--1395}", "1. . T. . p1395."},
   };
@@ -168,7 +169,8 @@ TEST(BibTeXReferences, StringMacros) {
        "1. . T. \\i J. Soil\\i0 . ."},
       {"parenthesised definition", "@string(jss = {J. Soil})\n@article{k, title = {T}, journal = jss}",
        "1. . T. \\i J. Soil\\i0 . ."},
-      {"concatenation with a macro", "@string{j = {Journal}}\n@article{k, title = {T}, journal = j # \" of \" # {Soil}}",
+      {"concatenation with a macro",
+       "@string{j = {Journal}}\n@article{k, title = {T}, journal = j # \" of \" # {Soil}}",
        "1. . T. \\i Journal of Soil\\i0 . ."},
       {"macro defined by a macro", "@string{a = {Soil}}\n@string{b = \"Journal of \" # a}\n@article{k, journal = b}",
        "1. . . \\i Journal of Soil\\i0 . ."},
@@ -176,14 +178,14 @@ TEST(BibTeXReferences, StringMacros) {
        "1. . . \\i J\\i0 . 12, 3; ."},
       {"later definition wins", "@string{j = {Old}}\n@string{j = {New}}\n@article{k, journal = j}",
        "1. . . \\i New\\i0 . ."},
-      {"list grown from itself", "@string{l = {A}}\n@string{l = l # {, B}}\n@string{L = L # \", C\"}\n@article{k, journal = l}",
+      {"list grown from itself",
+       "@string{l = {A}}\n@string{l = l # {, B}}\n@string{L = L # \", C\"}\n@article{k, journal = l}",
        "1. . . \\i A, B, C\\i0 . ."},
       {"macro doubled from itself", "@string{l = {A}}\n@string{l = l # l}\n@article{k, journal = l}",
        "1. . . \\i AA\\i0 . ."},
       {"growing a macro not yet defined keeps its name", "@string{l = l # {x}}\n@article{k, journal = l}",
        "1. . . \\i lx\\i0 . ."},
-      {"undefined macro stays as its name", "@article{k, title = {T}, journal = jsoil}",
-       "1. . T. \\i jsoil\\i0 . ."},
+      {"undefined macro stays as its name", "@article{k, title = {T}, journal = jsoil}", "1. . T. \\i jsoil\\i0 . ."},
       {"macro with TeX inside", "@string{j = {Z. f{\\\"u}r Physik}}\n@article{k, journal = j}",
        "1. . . \\i Z. für Physik\\i0 . ."},
       {"comma inside a string value", "@string{pub = {Wiley, New York}}\n@book{k, title = {T}, publisher = pub}",

@@ -55,18 +55,16 @@ TEST(BibTeXScanner, FindsEntriesInText) {
       {"byte-order mark is skipped", "\xEF\xBB\xBF@misc{k, title = {T}}", "TY=ELEC|TI=T"},
       {"text between entries is ignored", "% notes\n@book{a, title={A}}\nstray } text\n@book{b, title={B}}",
        "TY=BOOK|TI=A // TY=BOOK|TI=B"},
-      {"at sign of an e-mail address in a comment",
-       "% mail jane@example.org for copies\n@article{k, title = {T}}", "TY=JOUR|TI=T"},
+      {"at sign of an e-mail address in a comment", "% mail jane@example.org for copies\n@article{k, title = {T}}",
+       "TY=JOUR|TI=T"},
       {"at sign of an address before the brace of the next entry", "contact: me@home\n@book{k, title={T}}",
        "TY=BOOK|TI=T"},
       {"at sign and a parenthesis on a comment line",
        "% maintained by someone@example.org (send corrections)\n@article{k, title = {T}}", "TY=JOUR|TI=T"},
       {"indented comment line, then an entry on a line of its own",
        "  \t% someone@example.org (x)\r\n@book{k, title = {T}}\n% me@x.org (y)", "TY=BOOK|TI=T"},
-      {"at sign followed by a type without brace", "@Comment this file is old\n@book{k, title={T}}",
-       "TY=BOOK|TI=T"},
-      {"at sign in a value starts no entry", "@misc{k, note = {x@y}, title = {@book{inner}}}",
-       "TY=ELEC|TI=@bookinner"},
+      {"at sign followed by a type without brace", "@Comment this file is old\n@book{k, title={T}}", "TY=BOOK|TI=T"},
+      {"at sign in a value starts no entry", "@misc{k, note = {x@y}, title = {@book{inner}}}", "TY=ELEC|TI=@bookinner"},
       {"blank before the brace", "@article {k, title = {T}}", "TY=JOUR|TI=T"},
       {"blanks and a line break around the type", "@ inproceedings\n  {k, title = {T}}", "TY=CONF|TI=T"},
       {"parentheses entry", "@article(k, title = {T}, year = 2001)", "TY=JOUR|TI=T|Y1=2001"},
@@ -91,8 +89,7 @@ TEST(BibTeXScanner, FindsEntriesInText) {
        "@book{a, title = \"x } y\", year = 2000}\n@book{b, title={B}}", "TY=BOOK|TI=x // TY=BOOK|TI=B"},
       {"duplicate field keeps the last value", "@book{k, title = {One}, TITLE = {Two}}", "TY=BOOK|TI=Two"},
       {"no key: a field before the first comma", "@book{title = {T}, year = 1999}", "TY=BOOK|TI=T|Y1=1999"},
-      {"no key: a plain field before the first comma", "@book{year = 1999, title = {T}}",
-       "TY=BOOK|TI=T|Y1=1999"},
+      {"no key: a plain field before the first comma", "@book{year = 1999, title = {T}}", "TY=BOOK|TI=T|Y1=1999"},
       {"key with an equals sign after its comma", "@book{k, title = {a=b}}", "TY=BOOK|TI=a=b"},
       {"no key and a comma inside the first value", "@article{author = {Doe, Jane and Roe, R.},\n title = {T}}",
        "TY=JOUR|TI=T|AU=Doe, Jane|AU=Roe, R."},
@@ -129,7 +126,8 @@ Read ReadWithWarnings(const std::string& bytes) {
   EntryList list;
   const ReadResult result = ReadBibliography(bytes, "refs.bib", list);
   Read read;
-  for (const auto& entry : list) read.titles += (read.titles.empty() && &entry == &list[0] ? "" : " // ") + U8(entry.GetOne(u"TI"));
+  for (const auto& entry : list)
+    read.titles += (read.titles.empty() && &entry == &list[0] ? "" : " // ") + U8(entry.GetOne(u"TI"));
   for (const ReadWarning& w : result.warnings) read.warnings += std::to_string(w.line) + ": " + w.message + "\n";
   return read;
 }
@@ -152,12 +150,12 @@ TEST(BibTeXScanner, DamagedTextCostsOnlyItsEntryAndIsReportedWithItsLine) {
        "2: the braces of this entry never balance: it runs to the end of the file\n"},
       {"parenthesised entry never closed", "@book(a, title = {A}\n\n@book{b, title={B}}", "A // B",
        "1: this entry has no closing \")\": it ends before line 3, where the next entry begins\n"},
-      {"two entries never closed, then a whole one",
-       "@book{a, title = {A\n@book{b, title = {B\n@book{c, title={C}}\n", "A // B // C",
+      {"two entries never closed, then a whole one", "@book{a, title = {A\n@book{b, title = {B\n@book{c, title={C}}\n",
+       "A // B // C",
        "1: the braces of this entry never balance: it ends before line 2, where the next entry begins\n"
        "2: the braces of this entry never balance: it ends before line 3, where the next entry begins\n"},
-      {"entry type without a brace, on CR LF lines", "% header\r\n@Article without braces\r\n@book{b, title={B}}",
-       "B", "2: \"@Article\" is not followed by \"{\" or \"(\": it is read as text, not as an entry\n"},
+      {"entry type without a brace, on CR LF lines", "% header\r\n@Article without braces\r\n@book{b, title={B}}", "B",
+       "2: \"@Article\" is not followed by \"{\" or \"(\": it is read as text, not as an entry\n"},
       {"comment without a brace is a comment", "@comment this is old\n@book{b, title={B}}", "B", ""},
       {"at sign inside a line is text", "mail me@home.org\n@book{b, title={B}}", "B", ""},
       {"crossref that names no entry", "@incollection{c, title = {C}, crossref = {gone}}", "C",
@@ -168,8 +166,7 @@ TEST(BibTeXScanner, DamagedTextCostsOnlyItsEntryAndIsReportedWithItsLine) {
        "@book{c, title = {C}, xdata = {gone, p, lost, away}}\n@xdata{p, publisher = {P}}", "C",
        "1: xdata \"gone\" and 2 more name no entry\n"},
       {"warnings in line order when the file was scanned ahead",
-       "@book{a, title={A}, crossref = {nowhere}}\n@Article x\n@book{b, title = {B\n@book{z, title={Z}}",
-       "A // B // Z",
+       "@book{a, title={A}, crossref = {nowhere}}\n@Article x\n@book{b, title = {B\n@book{z, title={Z}}", "A // B // Z",
        "1: crossref \"nowhere\" names no entry\n"
        "2: \"@Article\" is not followed by \"{\" or \"(\": it is read as text, not as an entry\n"
        "3: the braces of this entry never balance: it ends before line 4, where the next entry begins\n"},
@@ -178,8 +175,7 @@ TEST(BibTeXScanner, DamagedTextCostsOnlyItsEntryAndIsReportedWithItsLine) {
       {"month names are BibTeX's own strings", "@article{k, title = {T}, month = jan}", "T", ""},
       {"an entry of fields the style has no place for", "@constitution{k, source = {us}, article = {I}}", "",
        "1: this entry holds no title, name, date or other field that a reference shows: its reference is empty\n"},
-      {"balanced files read without a word", "@book{a, title = {A}, note = \"x{\"}\n@book{b, title={B}}\n}\n", "A",
-       ""},
+      {"balanced files read without a word", "@book{a, title = {A}, note = \"x{\"}\n@book{b, title={B}}\n}\n", "A", ""},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.label);
@@ -350,8 +346,7 @@ TEST(BibTeXScanner, ParseBibEntrySplitsTypeAndFields) {
        "author=Doe, John and Roe, Richard"},
       {"quotes inside braces do not count", u"@misc{key, title = {a \"b, c}, year = 1}", true, u"misc",
        "title=a \"b, c|year=1"},
-      {"key comma is found without regard to braces", u"@misc{{a,b}, title = {T}}", true, u"misc",
-       "b}, title=T"},
+      {"key comma is found without regard to braces", u"@misc{{a,b}, title = {T}}", true, u"misc", "b}, title=T"},
       {"no key when an equals sign comes before the first comma", u"@misc{title = {T}, year = 1}", true, u"misc",
        "title=T|year=1"},
       {"string definition without comma", u"@string{jss = {J}}", true, u"string", "jss=J"},

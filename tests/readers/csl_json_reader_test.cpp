@@ -108,6 +108,7 @@ TEST(CslJsonReader, MapsFieldsToRisTags) {
 }
 
 TEST(CslJsonReader, MapsTypes) {
+  // clang-format off
   const struct {
     const char* csl;
     const char* ris;
@@ -119,6 +120,7 @@ TEST(CslJsonReader, MapsTypes) {
       {"entry-encyclopedia", "ENCYC"}, {"entry-dictionary", "DICT"}, {"review", "JOUR"},
       {"manuscript", "GEN"},       {"Book", "GEN"},
   };
+  // clang-format on
   for (const auto& row : rows) {
     SCOPED_TRACE(row.csl);
     EXPECT_EQ(Read(std::string(R"([{"type": ")") + row.csl + "\"}]"), std::string("TY=[") + row.ris + "]\n");
@@ -164,8 +166,8 @@ TEST(CslJsonReader, WarnsAboutUnexpectedShapes) {
        "2: \"issued\" has \"date-parts\" of an unexpected shape"},
       {"a list holding more than text", "[{\"title\":\n[\"A\", 1]}]", "TY=[GEN] TI=[A]\n",
        "2: \"title\" is a list that holds more than text"},
-      {"an item that is no object", "[{\"title\": \"A\"},\n5, {\"title\": \"B\"}]", "TY=[GEN] TI=[A]\nTY=[GEN] TI=[B]\n",
-       "2: an item is a number, not an object: left out"},
+      {"an item that is no object", "[{\"title\": \"A\"},\n5, {\"title\": \"B\"}]",
+       "TY=[GEN] TI=[A]\nTY=[GEN] TI=[B]\n", "2: an item is a number, not an object: left out"},
       {"items that are no list", "{\"items\":\n\"x\"}", "", "2: \"items\" is text, not a list of items"},
       {"a lone text", "\n\"hello\"", "", "2: the file holds text, not a list of items"},
   };
@@ -188,7 +190,8 @@ TEST(CslJsonReader, RefusesTextThatIsNotJson) {
   } rows[] = {
       {"cut short after an item", "[{\"title\": \"A\"},\n",
        "the text ends inside a list or an object (line 2, column 1)"},
-      {"cut short in an item", "[\n  {\"title\": \"A\"", "the text ends inside a list or an object (line 2, column 16)"},
+      {"cut short in an item", "[\n  {\"title\": \"A\"",
+       "the text ends inside a list or an object (line 2, column 16)"},
       {"string not closed", "[{\"title\": \"A}]\n", "a string is not closed (line 1, column 12)"},
       {"missing comma", "[{\"title\": \"A\"}\n {\"title\": \"B\"}]",
        "a comma, colon, bracket or value is missing or out of place (line 2, column 2)"},

@@ -30,8 +30,8 @@ std::string Records(const std::string& records) {
 
 // A value in a run of EndNote's default style, as every export writes it.
 std::string Styled(const std::string& element, const std::string& value) {
-  return "<" + element + "><style face=\"normal\" font=\"default\" size=\"100%\">" + value + "</style></" +
-         element + ">";
+  return "<" + element + "><style face=\"normal\" font=\"default\" size=\"100%\">" + value + "</style></" + element +
+         ">";
 }
 
 struct Row {
@@ -49,8 +49,8 @@ TEST(EndNoteXmlReader, MapsElementsToRisTags) {
            Styled("secondary-title", "Journal of Soil") + "</titles>" + Styled("pages", "233-241") +
            Styled("volume", "12") + Styled("number", "3") + "<dates>" + Styled("year", "2020") + "<pub-dates>" +
            Styled("date", "May 12") + "</pub-dates></dates>" + Styled("electronic-resource-num", "10.1000/x1") +
-           Styled("isbn", "1234-5678") + Styled("abstract", "Short.") +
-           "<urls><related-urls>" + Styled("url", "https://example.org/a?b=1&amp;c=2") + "</related-urls></urls>",
+           Styled("isbn", "1234-5678") + Styled("abstract", "Short.") + "<urls><related-urls>" +
+           Styled("url", "https://example.org/a?b=1&amp;c=2") + "</related-urls></urls>",
        "TY=[JOUR] AU=[Smith, John A.] AU=[World Health Organization,] TI=[Soil & roots] T2=[Journal of Soil] VL=[12] "
        "IS=[3] SP=[233] EP=[241] DO=[10.1000/x1] AB=[Short.] Y1=[2020/05/12] UR=[https://example.org/a?b=1&c=2] "
        "SN=[1234-5678]\n"},
@@ -62,8 +62,9 @@ TEST(EndNoteXmlReader, MapsElementsToRisTags) {
        "<ref-type name=\"Journal Article\">17</ref-type><alt-periodical><full-title>x</full-title></alt-periodical>"
        "<titles><alt-title>J. Soil</alt-title></titles>",
        "TY=[JOUR] J2=[J. Soil]\n"},
-      {"book", "<ref-type name=\"Book\">6</ref-type><titles><title>B</title></titles><publisher>Pub</publisher>"
-               "<pub-location>Oslo</pub-location><edition>2</edition><num-vols>3</num-vols>",
+      {"book",
+       "<ref-type name=\"Book\">6</ref-type><titles><title>B</title></titles><publisher>Pub</publisher>"
+       "<pub-location>Oslo</pub-location><edition>2</edition><num-vols>3</num-vols>",
        "TY=[BOOK] TI=[B] NV=[3] ET=[2] PB=[Pub] CY=[Oslo]\n"},
       {"edited book: its authors are the editors, its secondary authors the series' editors",
        "<ref-type name=\"Edited Book\">28</ref-type><contributors><authors><author>Ed, Ann</author></authors>"
@@ -86,11 +87,13 @@ TEST(EndNoteXmlReader, MapsElementsToRisTags) {
        "<secondary-authors><author>Ed, Ann</author></secondary-authors></contributors><titles><title>C</title>"
        "<secondary-title>The Book</secondary-title></titles><pages>10-20</pages>",
        "TY=[CHAP] AU=[Roe, Rita] A2=[Ed, Ann] TI=[C] T2=[The Book] SP=[10] EP=[20]\n"},
-      {"conference paper", "<ref-type name=\"Conference Paper\">47</ref-type><titles><title>P</title>"
-                           "<secondary-title>Proc. X</secondary-title></titles><pub-location>Rome</pub-location>",
+      {"conference paper",
+       "<ref-type name=\"Conference Paper\">47</ref-type><titles><title>P</title>"
+       "<secondary-title>Proc. X</secondary-title></titles><pub-location>Rome</pub-location>",
        "TY=[CONF] TI=[P] T2=[Proc. X] CY=[Rome]\n"},
-      {"thesis", "<ref-type name=\"Thesis\">32</ref-type><titles><title>T</title></titles><publisher>Uni</publisher>"
-                 "<work-type>PhD thesis</work-type>",
+      {"thesis",
+       "<ref-type name=\"Thesis\">32</ref-type><titles><title>T</title></titles><publisher>Uni</publisher>"
+       "<work-type>PhD thesis</work-type>",
        "TY=[THES] TI=[T] PB=[Uni] M3=[PhD thesis]\n"},
       {"report", "<ref-type name=\"Report\">27</ref-type><titles><title>R</title></titles><number>TR-7</number>",
        "TY=[RPRT] TI=[R] IS=[TR-7]\n"},
@@ -98,12 +101,14 @@ TEST(EndNoteXmlReader, MapsElementsToRisTags) {
        "<ref-type name=\"Report\">27</ref-type><contributors><secondary-authors><author>Series, Sam</author>"
        "</secondary-authors></contributors><isbn>NREL/TP-5400</isbn>",
        "TY=[RPRT] A3=[Series, Sam] M1=[NREL/TP-5400]\n"},
-      {"newspaper edition", "<ref-type name=\"Newspaper Article\">23</ref-type><titles><secondary-title>Daily"
-                            "</secondary-title></titles><edition>late</edition>",
+      {"newspaper edition",
+       "<ref-type name=\"Newspaper Article\">23</ref-type><titles><secondary-title>Daily"
+       "</secondary-title></titles><edition>late</edition>",
        "TY=[NEWS] T2=[Daily] ET=[late]\n"},
-      {"web page", "<ref-type name=\"Web Page\">12</ref-type><titles><title>W</title></titles><urls><related-urls>"
-                   "<url>https://example.org/w</url><url>https://example.org/x</url></related-urls></urls>"
-                   "<access-date>2024-03-07</access-date>",
+      {"web page",
+       "<ref-type name=\"Web Page\">12</ref-type><titles><title>W</title></titles><urls><related-urls>"
+       "<url>https://example.org/w</url><url>https://example.org/x</url></related-urls></urls>"
+       "<access-date>2024-03-07</access-date>",
        "TY=[ELEC] TI=[W] Y2=[2024/03/07] UR=[https://example.org/w] UR=[https://example.org/x]\n"},
       {"runs of several styles are joined",
        "<titles><title><style face=\"normal\">The </style><style face=\"italic\">E. coli</style><style "
@@ -201,8 +206,9 @@ TEST(EndNoteXmlReader, ReadsRecordsOfAnySize) {
       {"nested 20,000 deep", "<titles><title>" + deep + "</title></titles>", "TY=[GEN] TI=[x]\n"},
       {"40,000 runs", "<titles><title>" + runs + "</title></titles><pages>1-2</pages>",
        "TY=[GEN] TI=[" + ab + "] SP=[1] EP=[2]\n"},
-      {"a start tag of 40,000 attributes", "<titles><title" + attributes + ">T</title><secondary-title" + attributes +
-                                                "/></titles><ref-type name=\"Book\">6</ref-type>",
+      {"a start tag of 40,000 attributes",
+       "<titles><title" + attributes + ">T</title><secondary-title" + attributes +
+           "/></titles><ref-type name=\"Book\">6</ref-type>",
        "TY=[BOOK] TI=[T]\n"},
   };
   for (const auto& row : rows) {
@@ -267,7 +273,8 @@ TEST(EndNoteXmlReader, RefusesTextThatIsNotXml) {
        "a character reference names no character (line 1, column 31)"},
       {"a NUL character", std::string("<xml><records><record><title>a\0b</title></record></records></xml>", 66),
        "the text holds a NUL character (line 1, column 31)"},
-      {"nested too deeply", [] {
+      {"nested too deeply",
+       [] {
          std::string xml = "<xml>";
          for (int i = 0; i < 100000; ++i) xml += "<a>";
          return xml;

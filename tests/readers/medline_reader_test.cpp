@@ -69,8 +69,7 @@ TEST(MedlineReader, MapsFieldsToRisTags) {
       {"other types by their journal", "PT  - Comment\nJT  - Lancet\n", "TY=[JOUR] JO=[Lancet] AN=[1]\n"},
       {"other types without a journal", "PT  - Dataset\nTI  - D\n", "TY=[GEN] TI=[D] AN=[1]\n"},
       {"unknown tags and their continuations are passed over",
-       "MH  - Soil/*microbiology\n      more\nTI  - T\nSO  - J Soil. 2020;57(5):233-41.\n",
-       "TY=[GEN] TI=[T] AN=[1]\n"},
+       "MH  - Soil/*microbiology\n      more\nTI  - T\nSO  - J Soil. 2020;57(5):233-41.\n", "TY=[GEN] TI=[T] AN=[1]\n"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.label);
@@ -83,6 +82,7 @@ TEST(MedlineReader, MapsFieldsToRisTags) {
 // Line ends and the byte-order mark as the RIS reader takes them; records start at "PMID- ".
 TEST(MedlineReader, LinesAndRecords) {
   const std::string expected = "TY=[GEN] TI=[A long title] AN=[1]\nTY=[GEN] TI=[B] AN=[2]\n";
+  // clang-format off
   const struct {
     const char* label;
     std::string text;
@@ -97,6 +97,7 @@ TEST(MedlineReader, LinesAndRecords) {
        "\xEF\xBB\xBFPMID- 1\nTI  - A long\n      title\n\n\xEF\xBB\xBFPMID- 2\nTI  - B\n"},
       {"no blank after the hyphen of a known tag", "PMID-1\nTI  -A long\n      title\nPMID-2\nTI  -B\n"},
   };
+  // clang-format on
   for (const auto& row : rows) {
     SCOPED_TRACE(row.label);
     EXPECT_EQ(Read(row.text), expected);
@@ -112,7 +113,8 @@ TEST(MedlineReader, WarnsAboutLinesOfNoKnownShape) {
             "TY=[GEN] TI=[A title not indented] AB=[x] AN=[1]\n");
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_EQ(warnings[0].line, 3u);
-  EXPECT_EQ(warnings[0].message, "a line that is neither \"TAG - value\" nor indented: read as more of the value before");
+  EXPECT_EQ(warnings[0].message,
+            "a line that is neither \"TAG - value\" nor indented: read as more of the value before");
   // What stands before the first record is said once.
   warnings.clear();
   EXPECT_EQ(Read("\nSearch results\nTI  - lost\n\rPMID- 1\n", &warnings), Read("PMID- 1\n"));

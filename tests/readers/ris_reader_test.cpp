@@ -34,6 +34,7 @@ struct LinesRow {
 };
 
 TEST(RisReader, LineRules) {
+  // clang-format off
   const LinesRow rows[] = {
       {"one record, ER with a trailing space", "TY  - JOUR\nAU  - Smith, J.\nTI  - A title\nER  - \n",
        "TY=[JOUR] AU=[Smith, J.] TI=[A title] ER=[]\n"},
@@ -76,6 +77,7 @@ TEST(RisReader, LineRules) {
        "TY=[JOUR] ER=[]\nTY=[BOOK] TI=[T \xEF\xBB\xBF" "AU  - x]\n"},
       {"a mark inside a line stays", "TY  - JOUR\nTI  - a\xEF\xBB\xBF" "b\n", "TY=[JOUR] TI=[a\xEF\xBB\xBF" "b]\n"},
   };
+  // clang-format on
   for (const auto& row : rows) {
     SCOPED_TRACE(row.label);
     EntryList list;
@@ -178,8 +180,8 @@ TEST(RisReader, UnopenablePathsFailWithTheFullPath) {
   };
   const Row rows[] = {
       {missing.string(), "Cannot open file \"" + missing.string() + "\". No such file or directory"},
-      {"no-such-file.ris", "Cannot open file \"" + (fs::current_path() / "no-such-file.ris").string() +
-                               "\". No such file or directory"},
+      {"no-such-file.ris",
+       "Cannot open file \"" + (fs::current_path() / "no-such-file.ris").string() + "\". No such file or directory"},
       {kFiles, "Cannot open file \"" + fs::path(kFiles).lexically_normal().string() + "\". Is a directory"},
   };
   for (const auto& row : rows) {
@@ -233,7 +235,8 @@ TEST(RisReader, ExportShapeDetails) {
 
   ASSERT_EQ(LoadRIS(kFiles + "export_untagged_lines.ris", list), 4);
   EXPECT_EQ(U8(list[3].GetOne(u"AB")), "First line of the abstract goes on here and ends here.");
-  EXPECT_EQ(U8(list[3].GetOne(u"KW")), "archives libraries catalogues Total Times Cited:  162 Cited Reference Count:  49");
+  EXPECT_EQ(U8(list[3].GetOne(u"KW")),
+            "archives libraries catalogues Total Times Cited:  162 Cited Reference Count:  49");
 
   ASSERT_EQ(LoadRIS(kFiles + "export_headers.ris", list), 3);
   EXPECT_EQ(U8(list[2].GetOne(u"TI")), "Header record 3");  // two blanks after the hyphen, trimmed

@@ -6,9 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "text/error.h"
-
 #include "support/test_support.h"
+#include "text/error.h"
 
 namespace torvel {
 namespace {
@@ -113,7 +112,7 @@ TEST(EntryList, TextAndFieldLimitsAreErrorsNotWraps) {
   const std::string tooMuchText = "The specified file is too long. Its entries need more than 16 characters of text.";
   EntryList values(16, 100);
   auto& v = values.Append();
-  v.AddField(u"TI", u"0123456789");  // 12 units with the key
+  v.AddField(u"TI", u"0123456789");                                     // 12 units with the key
   EXPECT_EQ(messageOf([&] { v.AddField(u"AU", u"ab"); }), "no error");  // exactly full
   EXPECT_EQ(messageOf([&] { v.AddField(u"X", u""); }), tooMuchText);
 

@@ -41,19 +41,16 @@ struct TextRow {
 
 TEST(RtfReader, ReadsTextAsShown) {
   const TextRow rows[] = {
-      {"delimiting space ends the word, the next one shows", R"({\rtf1 \b PUBLIC\b0  (J Q)\par})",
-       "PUBLIC (J Q)\n"},
+      {"delimiting space ends the word, the next one shows", R"({\rtf1 \b PUBLIC\b0  (J Q)\par})", "PUBLIC (J Q)\n"},
       {"digits straight after a word are its parameter", R"({\rtf1 a\fs20b\par})", "ab\n"},
       {"a minus without digits is text", R"({\rtf1 a\fs-b\par})", "a-b\n"},
       {"escaped backslash and braces", R"({\rtf1 \\ \{ \}\par})", "\\ { }\n"},
-      {"no-break space, optional hyphen, non-breaking hyphen", R"({\rtf1 a\~b\-c\_d\par})",
-       "a\u00A0bc\u2011d\n"},
+      {"no-break space, optional hyphen, non-breaking hyphen", R"({\rtf1 a\~b\-c\_d\par})", "a\u00A0bc\u2011d\n"},
       {"other control symbols show nothing", R"({\rtf1 a\|b\:c\par})", "abc\n"},
       {"hex escapes in cp1252", R"({\rtf1\ansi Caf\'e9 \'80\'96\'85 \'E9\par})", "Café €–… é\n"},
       {"a bad hex escape is skipped and its characters read", R"({\rtf1 a\'zzb\par})", "azzb\n"},
       {"raw 8-bit bytes in cp1252", "{\\rtf1\\ansi Caf\xe9 \x80\\par}", "Café €\n"},
-      {"\\ansicpg1251 decodes through the code page", R"({\rtf1\ansi\ansicpg1251 \'cf\'f0\'e8\par})",
-       "При\n"},
+      {"\\ansicpg1251 decodes through the code page", R"({\rtf1\ansi\ansicpg1251 \'cf\'f0\'e8\par})", "При\n"},
       {"\\ansicpg1253 decodes raw bytes too", "{\\rtf1\\ansi\\ansicpg1253 \xe1\xe2\\par}", "αβ\n"},
       {"\\ansicpg1252 after another code page", R"({\rtf1\ansicpg1251\ansicpg1252 \'e9\par})", "é\n"},
       {"a multi-byte code page leaves cp1252", R"({\rtf1\ansicpg932 \'e9\par})", "é\n"},
@@ -61,8 +58,7 @@ TEST(RtfReader, ReadsTextAsShown) {
       {"\\uN skips one fallback character", R"({\rtf1 \u321?\u243 ?d\u378 z\par})", "Łódź\n"},
       {"negative \\uN is a code unit above 32767", R"({\rtf1 \u-1279?\par})", "ﬁ\n"},
       {"a surrogate pair in two escapes", R"({\rtf1 \u-10179?\u-8704?!\par})", "😀!\n"},
-      {"\\uc2 skips two, a hex escape counting as one", R"({\rtf1\uc2\u321\'4c\'2d x\par})",
-       "Ł x\n"},
+      {"\\uc2 skips two, a hex escape counting as one", R"({\rtf1\uc2\u321\'4c\'2d x\par})", "Ł x\n"},
       {"\\uc0 skips nothing", R"({\rtf1\uc0\u321 L\par})", "ŁL\n"},
       {"\\uc belongs to its group", R"({\rtf1 {\uc2\u321 ab}\u321 ab\par})", "ŁŁb\n"},
       {"a brace ends the fallback", R"({\rtf1\uc3\u321 a{b}c\par})", "Łbc\n"},
@@ -73,16 +69,15 @@ TEST(RtfReader, ReadsTextAsShown) {
       {"nothing after the last \\par adds none", "{\\rtf1 a\\par \r\n}", "a\n"},
       {"an empty paragraph between two", R"({\rtf1 a\par\par b\par})", "a\n\nb\n"},
       {"\\pard does not end a paragraph", R"({\rtf1 a\pard b\par})", "ab\n"},
-      {"special characters as words",
-       R"({\rtf1 \lquote\rquote\ldblquote\rdblquote\endash\emdash\bullet\par})", "‘’“”–—•\n"},
+      {"special characters as words", R"({\rtf1 \lquote\rquote\ldblquote\rdblquote\endash\emdash\bullet\par})",
+       "‘’“”–—•\n"},
       {"skipped destinations",
        R"({\rtf1{\fonttbl{\f0 Arial;}}{\colortbl;\red0\green0\blue0;}{\stylesheet{\s0 Normal;}})"
        R"({\info{\title T}}{\*\generator G;}{\pict\pngblip 0102}{\*\anything x}{\header H}a\par})",
        "a\n"},
       {"\\* skips the group even around known words", R"({\rtf1 a{\*\b b\par}c\par})", "ac\n"},
       {"unknown words are ignored", R"({\rtf1 \foo12 a\barbaz b\par})", "ab\n"},
-      {"a field shows its result", R"({\rtf1 {\field{\*\fldinst HYPERLINK "x"}{\fldrslt link}}\par})",
-       "link\n"},
+      {"a field shows its result", R"({\rtf1 {\field{\*\fldinst HYPERLINK "x"}{\fldrslt link}}\par})", "link\n"},
       {"\\bin skips its bytes", R"({\rtf1 a\bin3 {}\b\par})", "ab\n"},
       {"\\bin inside a skipped group", R"({\rtf1 {\*\x\bin2 }}b}c\par})", "c\n"},
       {"reading stops at the outermost closing brace", R"({\rtf1 a\par}b\par)", "a\n"},
@@ -116,24 +111,25 @@ TEST(RtfReader, KeepsCharacterFormatsInRuns) {
   RunFormat f1;
   f1.font = 1;
   const FormatRow rows[] = {
-      {"bold and italic switch on and off", R"({\rtf1 a\b b\b0 c\i d\i0\par})",
+      {"bold and italic switch on and off",
+       R"({\rtf1 a\b b\b0 c\i d\i0\par})",
        {R("a"), R("b", Bold()), R("c"), R("d", Italic())}},
-      {"a parameter other than 0 switches on", R"({\rtf1 \b2 a\b0 b\i1 c\par})",
+      {"a parameter other than 0 switches on",
+       R"({\rtf1 \b2 a\b0 b\i1 c\par})",
        {R("a", Bold()), R("b"), R("c", Italic())}},
-      {"codes without text between them leave one run", R"({\rtf1 \b a\b0\b b\i\i0 c\par})",
-       {R("abc", Bold())}},
-      {"underline and its off forms", R"({\rtf1 \ul a\ul0 b\uldb c\ulnone d\par})",
+      {"codes without text between them leave one run", R"({\rtf1 \b a\b0\b b\i\i0 c\par})", {R("abc", Bold())}},
+      {"underline and its off forms",
+       R"({\rtf1 \ul a\ul0 b\uldb c\ulnone d\par})",
        {R("a", Underline()), R("b"), R("c", Underline()), R("d")}},
-      {"a group restores the format", R"({\rtf1 a{\b b{\i c}d}e\par})",
+      {"a group restores the format",
+       R"({\rtf1 a{\b b{\i c}d}e\par})",
        {R("a"), R("b", Bold()), R("c", Italic(Bold())), R("d", Bold()), R("e")}},
       {"font and size", R"({\rtf1\fs20 a\f1\fs24 b\par})", {R("a", fs20), R("b", f1)}},
       {"\\plain returns to the default font and 12 points",
        R"({\rtf1\deff1\f0\fs20\b\i\ul x\plain y\par})",
        {R("x", Underline(Italic(Bold(RunFormat{false, false, false, 0, 20})))), R("y", f1)}},
-      {"\\fs without a parameter is 12 points", R"({\rtf1\fs20 a\fs b\par})",
-       {R("a", fs20), R("b")}},
-      {"formats run on over \\par and \\pard", R"({\rtf1\b a\par\pard b\par})",
-       {R("b", Bold())}},
+      {"\\fs without a parameter is 12 points", R"({\rtf1\fs20 a\fs b\par})", {R("a", fs20), R("b")}},
+      {"formats run on over \\par and \\pard", R"({\rtf1\b a\par\pard b\par})", {R("b", Bold())}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.label);
@@ -145,12 +141,11 @@ TEST(RtfReader, KeepsCharacterFormatsInRuns) {
 }
 
 TEST(RtfReader, ReadsTheFontTable) {
-  const auto doc = ReadRtf(
-      R"({\rtf1\ansi\deff2{\fonttbl{\f0\fnil\fcharset0 Segoe UI;}{\f1\froman{\*\panose 0203}Times New Roman;})"
-      R"(\f2\fswiss Caf\'e9 \u321?;{\f3 NoSemicolon}}a\par})");
+  const auto doc =
+      ReadRtf(R"({\rtf1\ansi\deff2{\fonttbl{\f0\fnil\fcharset0 Segoe UI;}{\f1\froman{\*\panose 0203}Times New Roman;})"
+              R"(\f2\fswiss Caf\'e9 \u321?;{\f3 NoSemicolon}}a\par})");
   ASSERT_TRUE(doc);
-  const std::vector<FontEntry> fonts = {
-      {0, u"Segoe UI"}, {1, u"Times New Roman"}, {2, u"Café Ł"}, {3, u"NoSemicolon"}};
+  const std::vector<FontEntry> fonts = {{0, u"Segoe UI"}, {1, u"Times New Roman"}, {2, u"Café Ł"}, {3, u"NoSemicolon"}};
   EXPECT_EQ(doc->fonts, fonts);
   EXPECT_EQ(doc->defaultFont, 2);
   ASSERT_EQ(doc->paragraphs.size(), 1u);
@@ -167,19 +162,14 @@ TEST(RtfReader, SurvivesPathologicalInput) {
       {"100,000 nested groups", "{\\rtf1 a" + deep + "x" + undeep + " b\\par}", "a b\n"},
       {"100,000 unclosed groups", "{\\rtf1 a\\par" + deep + "b", "a\n"},
       {"100,000 closing braces", "{\\rtf1 a\\par" + undeep + "b", "a\n"},
-      {"deep groups in the font table",
-       "{\\rtf1{\\fonttbl" + deep + undeep + "{\\f0 A;}}a\\par}", "a\n"},
-      {"deep groups under a skipped destination", "{\\rtf1{\\*\\x" + deep + undeep + "}a\\par}",
-       "a\n"},
-      {"huge \\u", R"({\rtf1 \u99999999999999999999 a\u-99999999999 b\u1114112 c\par})",
-       "\uFFFD\uFFFD\uFFFD\n"},
-      {"huge \\uc skips to the next brace", R"({\rtf1\uc2147483647\u233 abc\par def{x}y\par})",
-       "éxy\n"},
+      {"deep groups in the font table", "{\\rtf1{\\fonttbl" + deep + undeep + "{\\f0 A;}}a\\par}", "a\n"},
+      {"deep groups under a skipped destination", "{\\rtf1{\\*\\x" + deep + undeep + "}a\\par}", "a\n"},
+      {"huge \\u", R"({\rtf1 \u99999999999999999999 a\u-99999999999 b\u1114112 c\par})", "\uFFFD\uFFFD\uFFFD\n"},
+      {"huge \\uc skips to the next brace", R"({\rtf1\uc2147483647\u233 abc\par def{x}y\par})", "éxy\n"},
       {"negative \\uc skips nothing", R"({\rtf1\uc-5\u233 ?x\par})", "é?x\n"},
       {"huge \\bin", R"({\rtf1 a\par\bin99999999999 xyz\par})", "a\n"},
       {"negative \\bin", R"({\rtf1 a\bin-5 b\par})", "ab\n"},
-      {"a very long control word", "{\\rtf1 a\\" + std::string(1000000, 'z') + " b\\par}",
-       "ab\n"},
+      {"a very long control word", "{\\rtf1 a\\" + std::string(1000000, 'z') + " b\\par}", "ab\n"},
       {"a very long parameter", "{\\rtf1 a\\fs" + std::string(1000000, '9') + " b\\par}", "ab\n"},
       {"500,000 groups in a row", "{\\rtf1 a" + pairs + "b\\par}", "ab\n"},
   };

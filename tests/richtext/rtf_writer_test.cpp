@@ -36,8 +36,8 @@ TEST(RtfWriter, WritesHeaderCodesAndEscapes) {
   RichDocument doc;
   doc.fonts = {{0, u"Segoe UI"}};
   doc.paragraphs = {
-      {{R("1. ", Size(20)), R("PUBLIC", Bold(Size(20))), R(" (J Q). ", Size(20)),
-        R("Soil", Italic(Size(20))), R(". 2020 \u00e9\u20ac\u0141 {x}\\\t|\u2028|\x01", Size(20))}},
+      {{R("1. ", Size(20)), R("PUBLIC", Bold(Size(20))), R(" (J Q). ", Size(20)), R("Soil", Italic(Size(20))),
+        R(". 2020 \u00e9\u20ac\u0141 {x}\\\t|\u2028|\x01", Size(20))}},
       {},
       {{R("u", Underline(Size(20))), R("f", Font(1, Size(24)))}},
   };
@@ -74,14 +74,13 @@ TEST(RtfWriter, ReadingWhatItWritesGivesTheSameDocument) {
       {"every combination of formats",
        {{},
         0,
-        {{{R("n"), R("b", Bold()), R("i", Italic()), R("u", Underline()),
-           R("bi", Bold(Italic())), R("bu", Bold(Underline())), R("iu", Italic(Underline())),
-           R("biu", Bold(Italic(Underline()))), R("n")}}}}},
+        {{{R("n"), R("b", Bold()), R("i", Italic()), R("u", Underline()), R("bi", Bold(Italic())),
+           R("bu", Bold(Underline())), R("iu", Italic(Underline())), R("biu", Bold(Italic(Underline()))), R("n")}}}}},
       {"fonts and sizes, odd ones included",
        {{{0, u"A"}},
         2,
-        {{{R("x", Size(20)), R("y", Font(2, Size(20))), R("z", Font(-1, Size(0))),
-           R("w", Font(99, Size(-4))), R("v", Size(100000, Font(2)))}},
+        {{{R("x", Size(20)), R("y", Font(2, Size(20))), R("z", Font(-1, Size(0))), R("w", Font(99, Size(-4))),
+           R("v", Size(100000, Font(2)))}},
          {{R("first of the second", Bold(Size(7)))}}}}},
       {"text that looks like codes",
        {{},
@@ -96,8 +95,8 @@ TEST(RtfWriter, ReadingWhatItWritesGivesTheSameDocument) {
       {"characters outside cp1252",
        {{},
         0,
-        {{{R("Łódź Ωμέγα Приве́т 日本語 \u2011\u2028\u200b\uffff\ufffd\u7fff\u8000"),
-           torvel::Run{astral, Bold()}, torvel::Run{lone, Italic()}}}}}},
+        {{{R("Łódź Ωμέγα Приве́т 日本語 \u2011\u2028\u200b\uffff\ufffd\u7fff\u8000"), torvel::Run{astral, Bold()},
+           torvel::Run{lone, Italic()}}}}}},
       {"control characters", {{}, 0, {{{torvel::Run{Text(u"\0\x01\x1f\t\x7f", 5), {}}}}}}},
   };
   for (const auto& row : rows) {
@@ -146,20 +145,18 @@ TEST(RtfWriter, PandocReadsTheSameText) {
     // Bold on the family name and italics on the second sentence, as in the references.
     const auto open = text.find(' ') + 1, close = text.find(' ', open);
     const auto title = text.find(". ", close) + 2, titleEnd = text.find(". ", title);
-    doc.paragraphs.push_back({{R(text.substr(0, open), Size(20)),
-                               R(text.substr(open, close - open), Bold(Size(20))),
-                               R(text.substr(close, title - close), Size(20)),
-                               R(text.substr(title, titleEnd - title), Italic(Size(20))),
-                               R(text.substr(titleEnd), Size(20))}});
+    doc.paragraphs.push_back(
+        {{R(text.substr(0, open), Size(20)), R(text.substr(open, close - open), Bold(Size(20))),
+          R(text.substr(close, title - close), Size(20)), R(text.substr(title, titleEnd - title), Italic(Size(20))),
+          R(text.substr(titleEnd), Size(20))}});
   }
 
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("torvel-richtext-test-" + std::to_string(::getpid()));
+  const auto dir = std::filesystem::temp_directory_path() / ("torvel-richtext-test-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const auto rtfPath = dir / "doc.rtf", textPath = dir / "doc.txt";
   std::ofstream(rtfPath, std::ios::binary) << WriteRtf(doc);
-  const std::string command = "pandoc -f rtf -t plain --wrap=none '" + rtfPath.string() + "' >'" +
-                              textPath.string() + "'";
+  const std::string command =
+      "pandoc -f rtf -t plain --wrap=none '" + rtfPath.string() + "' >'" + textPath.string() + "'";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   std::ostringstream plain;
   plain << std::ifstream(textPath, std::ios::binary).rdbuf();
@@ -170,8 +167,7 @@ TEST(RtfWriter, PandocReadsTheSameText) {
   std::string all = plain.str();
   for (std::size_t start = 0; start < all.size();) {
     const auto end = std::min(all.find("\n\n", start), all.size());
-    if (const std::string piece = Collapsed(all.substr(start, end - start)); !piece.empty())
-      read.push_back(piece);
+    if (const std::string piece = Collapsed(all.substr(start, end - start)); !piece.empty()) read.push_back(piece);
     start = end + 2;
   }
   ASSERT_EQ(read.size(), std::size(paragraphs)) << all;

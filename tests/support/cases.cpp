@@ -106,8 +106,7 @@ std::vector<Case> ReadCases(const std::string& path) {
       section = Section::Expected;
       continue;
     }
-    const bool marked =
-        view.size() >= kEndMark.size() && view.substr(view.size() - kEndMark.size()) == kEndMark;
+    const bool marked = view.size() >= kEndMark.size() && view.substr(view.size() - kEndMark.size()) == kEndMark;
     if (marked) {
       view.remove_suffix(kEndMark.size());
     } else if (EndsWithBlank(view)) {

@@ -12,8 +12,8 @@
 namespace torvel {
 
 inline void PrintTo(const RunFormat& f, std::ostream* os) {
-  *os << (f.bold ? "b" : "") << (f.italic ? "i" : "") << (f.underline ? "u" : "") << " f"
-      << f.font << " fs" << f.halfPoints;
+  *os << (f.bold ? "b" : "") << (f.italic ? "i" : "") << (f.underline ? "u" : "") << " f" << f.font << " fs"
+      << f.halfPoints;
 }
 
 inline void PrintTo(const Run& run, std::ostream* os) {
@@ -40,9 +40,11 @@ namespace test {
 /// A run from UTF-8 text.
 inline Run R(const std::string& utf8, RunFormat format = {}) { return Run{FromUtf8(utf8), format}; }
 
+// clang-format off
 inline RunFormat Bold(RunFormat f = {}) { f.bold = true; return f; }
 inline RunFormat Italic(RunFormat f = {}) { f.italic = true; return f; }
 inline RunFormat Underline(RunFormat f = {}) { f.underline = true; return f; }
+// clang-format on
 
 }  // namespace test
 }  // namespace torvel

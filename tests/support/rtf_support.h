@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "lists/rtf_document.h"
 #include "format/format_entry.h"
+#include "lists/rtf_document.h"
 #include "text/cp1252.h"
 
 namespace torvel::test {
@@ -25,7 +25,7 @@ inline std::string RtfText(std::string_view bytes) {
       const long n = std::strtol(bytes.data() + i + 2, &end, 10);
       text.push_back(static_cast<char16_t>(n < 0 ? n + 65536 : n));
       i = static_cast<std::size_t>(end - bytes.data()) + 1;  // the delimiting space
-      if (bytes[i] == '\\') i += 3;                             // a fallback written \'hh
+      if (bytes[i] == '\\') i += 3;                          // a fallback written \'hh
       continue;
     }
     if (b == '\\' && i + 1 < bytes.size()) text.push_back(static_cast<char16_t>(bytes[i++]));

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include <gtest/gtest.h>
-
 #include "text/cp1252.h"
+
+#include <gtest/gtest.h>
 
 namespace torvel {
 namespace {
@@ -26,6 +26,7 @@ TEST(UnicodeToCp1252, AgreesWithTheCodePageForEveryByte) {
 }
 
 TEST(BestFitByte, FollowsTheWindowsTable) {
+  // clang-format off
   const struct {
     const char* label;
     char16_t c;
@@ -40,6 +41,7 @@ TEST(BestFitByte, FollowsTheWindowsTable) {
       {"ligature fi is not listed", u'ﬁ', '?'}, {"CJK is not listed", u'中', '?'},
       {"lone surrogate", u'\xD83D', '?'},
   };
+  // clang-format on
   for (const auto& row : rows) {
     SCOPED_TRACE(row.label);
     EXPECT_EQ(BestFitByte(row.c), row.expected);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "text/file.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -200,7 +200,7 @@ TEST_F(FileTest, OutputTargetsAreReplacedWrittenOrRefused) {
   const struct Row {
     const char* label;
     std::function<std::string(const fs::path& d)> make;  // returns the path given
-    std::string refusal;                                  // empty: written
+    std::string refusal;                                 // empty: written
     std::function<void(const fs::path& d)> check;
   } rows[] = {
       {"new file", [](const fs::path& d) { return (d / "out.rtf").string(); }, "",
@@ -271,8 +271,7 @@ TEST_F(FileTest, OutputTargetsAreReplacedWrittenOrRefused) {
          EXPECT_EQ(ReadWholeFile((d / "out.rtf").string()), "old");
          EXPECT_EQ(ModeOf(d / "out.rtf"), "444");
        }},
-      {"250-character name",
-       [](const fs::path& d) { return (d / (std::string(246, 'n') + ".rtf")).string(); }, "",
+      {"250-character name", [](const fs::path& d) { return (d / (std::string(246, 'n') + ".rtf")).string(); }, "",
        [](const fs::path& d) { EXPECT_EQ(ReadWholeFile((d / (std::string(246, 'n') + ".rtf")).string()), "new"); }},
       {"254-byte name of two-byte letters",
        [](const fs::path& d) {
@@ -281,8 +280,8 @@ TEST_F(FileTest, OutputTargetsAreReplacedWrittenOrRefused) {
          return (d / (name + ".rtf")).string();
        },
        "", [](const fs::path&) {}},
-      {"folder missing", [](const fs::path& d) { return (d / "no" / "out.rtf").string(); },
-       "No such file or directory", [](const fs::path&) {}},
+      {"folder missing", [](const fs::path& d) { return (d / "no" / "out.rtf").string(); }, "No such file or directory",
+       [](const fs::path&) {}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);

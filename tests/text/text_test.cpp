@@ -25,6 +25,7 @@ TEST(TextRules, CaseChangesOnlyAsciiLetters) {
 }
 
 TEST(TextRules, MonthWordsByTheirFirstThreeLetters) {
+  // clang-format off
   const struct {
     const char* word;
     int month;
@@ -32,6 +33,7 @@ TEST(TextRules, MonthWordsByTheirFirstThreeLetters) {
       {"Jan", 1},  {"january", 1}, {"SEPT.", 9}, {"Sep", 9}, {"december", 12}, {"Mayday", 5},
       {"Ma", 0},   {"", 0},        {"Jnu", 0},   {"12", 0},  {"Ma\xc3\xafz", 0},
   };
+  // clang-format on
   for (const auto& row : rows) {
     SCOPED_TRACE(row.word);
     EXPECT_EQ(MonthOfWord(std::string_view(row.word)), row.month);
@@ -87,6 +89,7 @@ TEST(TextRules, IntegerConversion) {
 }
 
 TEST(TextRules, IntegersAsText) {
+  // clang-format off
   const struct {
     std::int64_t n;
     const char16_t* decimal;
@@ -96,6 +99,7 @@ TEST(TextRules, IntegersAsText) {
       {123, u"123", u"123"}, {-5, u"-5", u"-05"},         {-120, u"-120", u"-120"},
       {INT32_MIN, u"-2147483648", u"-2147483648"},
   };
+  // clang-format on
   for (const auto& row : rows) {
     SCOPED_TRACE(row.n);
     Text decimal = u"x", twoDigits = u"x";

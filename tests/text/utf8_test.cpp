@@ -20,7 +20,10 @@ TEST(Utf8, DecodesWellFormedText) {
   const Row rows[] = {
       {"empty", "", u""},
       {"bom only", "\xEF\xBB\xBF", u""},
-      {"bom skipped once", "\xEF\xBB\xBF\xEF\xBB\xBF" "x", u"\uFEFFx"},
+      {"bom skipped once",
+       "\xEF\xBB\xBF\xEF\xBB\xBF"
+       "x",
+       u"\uFEFFx"},
       {"ascii longer than a word", "TY  - JOUR\r\nER  - \r\n", u"TY  - JOUR\r\nER  - \r\n"},
       {"two bytes", "M\xC3\xBCller", u"Müller"},
       {"three bytes", "\xE2\x86\x92", u"\u2192"},
@@ -83,13 +86,18 @@ TEST(Utf8, BlocksSplitAnywhereDecodeAsTheWhole) {
   const std::string samples[] = {
       "",
       "\xEF\xBB\xBF",
-      "\xEF\xBB\xBF" "caf\xE9!",  // the offset counts the mark's bytes
+      "\xEF\xBB\xBF"
+      "caf\xE9!",  // the offset counts the mark's bytes
       "\xEF\xBB\xBFTY  - caf\xC3\xA9",
-      "\xEF\xBB\xBF\xEF\xBB\xBF" "x",  // only the first mark is skipped
-      "a\xE2\x82\xAC\xF0\x9F\x98\x80" "z\xC3\xBC",
-      "ab\xC3",               // ends inside a sequence
-      "\xE2\x82" "(x",           // a sequence broken by ASCII
-      "\x80" "abc",               // stray continuation byte
+      "\xEF\xBB\xBF\xEF\xBB\xBF"
+      "x",  // only the first mark is skipped
+      "a\xE2\x82\xAC\xF0\x9F\x98\x80"
+      "z\xC3\xBC",
+      "ab\xC3",  // ends inside a sequence
+      "\xE2\x82"
+      "(x",  // a sequence broken by ASCII
+      "\x80"
+      "abc",                     // stray continuation byte
       "ok\xF0\x9F\x98\x80\x80",  // one continuation byte too many
   };
   // Feeds the blocks in turn; whether all decoded, and what; where the first bad sequence

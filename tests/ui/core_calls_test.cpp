@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: MIT
+#include "ui/core_calls.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "text/error.h"
 #include "text/utf8.h"
-#include "ui/core_calls.h"
 #include "ui/ui_test_support.h"
 
 namespace torvel::ui {
@@ -65,14 +65,14 @@ TEST(CoreCalls, ReadErrorDetailAddsThatAFileReadAsUtf8IsNotUtf8) {
   const Row rows[] = {
       {"not UTF-8, no detail", std::make_exception_ptr(Error(decode)), plain,
        shown + QStringLiteral(" is not UTF-8 text.")},
-      {"not UTF-8, the core's detail", std::make_exception_ptr(Error(decode, "At byte 7.")),
-       plain, QStringLiteral("At byte 7. It is not UTF-8 text.")},
-      {"not in the code page it declares", std::make_exception_ptr(Error(decode, "At byte 7.")),
-       declared, QStringLiteral("At byte 7.")},
+      {"not UTF-8, the core's detail", std::make_exception_ptr(Error(decode, "At byte 7.")), plain,
+       QStringLiteral("At byte 7. It is not UTF-8 text.")},
+      {"not in the code page it declares", std::make_exception_ptr(Error(decode, "At byte 7.")), declared,
+       QStringLiteral("At byte 7.")},
       {"not in the code page chosen", std::make_exception_ptr(Error(decode, "At byte 7.")), declared,
        QStringLiteral("At byte 7. It is not Shift_JIS text."), QStringLiteral("Shift_JIS")},
-      {"other error with detail", std::make_exception_ptr(Error("Cannot open", "In refs.")),
-       plain, QStringLiteral("In refs.")},
+      {"other error with detail", std::make_exception_ptr(Error("Cannot open", "In refs.")), plain,
+       QStringLiteral("In refs.")},
       {"other error", std::make_exception_ptr(Error("Cannot open")), plain, QString()},
       {"not ours", std::make_exception_ptr(std::runtime_error(decode)), plain,
        shown + QStringLiteral(" is not UTF-8 text.")},

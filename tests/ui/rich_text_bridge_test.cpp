@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include "ui/rich_text_bridge.h"
+
 #include <gtest/gtest.h>
 
 #include <QTextBlock>
@@ -6,7 +8,6 @@
 #include <QTextDocument>
 
 #include "support/test_support.h"
-#include "ui/rich_text_bridge.h"
 
 namespace torvel::ui {
 namespace {
@@ -105,8 +106,7 @@ RichDocument LongDocument() {
     doc.paragraphs.push_back(
         {{{n + u". ", Fmt(false, false, false, 0, 20)},
           {u"NAME" + n + u" \u738b", Fmt(true, false, false, 0, 20)},
-          {u" (A). A title long enough to fill a line of the list, " + n + u". ",
-           Fmt(false, false, false, 0, 20)},
+          {u" (A). A title long enough to fill a line of the list, " + n + u". ", Fmt(false, false, false, 0, 20)},
           {u"Journal " + n, Fmt(false, true, false, 0, 20)},
           {u". 12, 3; 2020, p1-9.", Fmt(false, false, false, 0, 20)}}});
   }
@@ -225,10 +225,12 @@ TEST(RichTextBridge, CjkTextPrefersFontsWithARealBoldFaceAndRoundTrips) {
     const char16_t* text;
     bool cjk;
   };
+  // clang-format off
   static const Row rows[] = {
       {u"王", true}, {u"김민", true}, {u"やま", true},
       {u"𠀀", true}, {u"小", true}, {u", J.", false}, {u"8. ", false},
   };
+  // clang-format on
   for (const Row& row : rows) {
     const QString text = QString::fromUtf16(row.text);
     SCOPED_TRACE(text.toStdString());

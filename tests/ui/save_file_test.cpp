@@ -1,30 +1,28 @@
 // SPDX-License-Identifier: MIT
+#include "ui/save_file.h"
+
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include <grp.h>
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include "support/test_support.h"
 #include "text/error.h"
-#include "ui/save_file.h"
 
 namespace torvel::ui {
 namespace {
 
 // The tests run as root, who may write anywhere; the save runs in a child process as the
 // unprivileged "nobody", with writes past `fileSizeLimit` bytes failing (0: no limit).
-[[noreturn]] void SaveAsOrdinaryUser(const QString& path, const std::string& bytes,
-                                     rlim_t fileSizeLimit) {
+[[noreturn]] void SaveAsOrdinaryUser(const QString& path, const std::string& bytes, rlim_t fileSizeLimit) {
   if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
     std::fputs("cannot become nobody\n", stderr);
     std::_Exit(2);
@@ -54,8 +52,7 @@ TEST(SaveFile, WritesInPlaceOnlyWhenNoTemporaryFileFitsBesideTheTarget) {
   };
   static const Row rows[] = {
       {"own file in a locked folder is written in place", true, 0, 0, "", "the new list"},
-      {"a failure in place puts the earlier content back", true, 64, 3,
-       "error: Failed to Save Stream", "earlier list"},
+      {"a failure in place puts the earlier content back", true, 64, 3, "error: Failed to Save Stream", "earlier list"},
       {"no file to write in place", false, 0, 3, "error: Cannot create file \"", nullptr},
   };
   for (const Row& row : rows) {
@@ -68,15 +65,14 @@ TEST(SaveFile, WritesInPlaceOnlyWhenNoTemporaryFileFitsBesideTheTarget) {
       ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
       earlier.write("earlier list");
       earlier.close();
-      ASSERT_TRUE(earlier.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                         QFileDevice::ReadOther | QFileDevice::WriteOther));
+      ASSERT_TRUE(earlier.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther |
+                                         QFileDevice::WriteOther));
     }
-    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner |
-                                              QFileDevice::ReadOther | QFileDevice::ExeOther;
+    const QFileDevice::Permissions readOnly =
+        QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther;
     ASSERT_TRUE(QFile::setPermissions(dir.path(), readOnly));
     const std::string bytes = row.fileSizeLimit > 0 ? std::string(200, 'x') : "the new list";
-    EXPECT_EXIT(SaveAsOrdinaryUser(path, bytes, row.fileSizeLimit),
-                testing::ExitedWithCode(row.exitCode), row.error);
+    EXPECT_EXIT(SaveAsOrdinaryUser(path, bytes, row.fileSizeLimit), testing::ExitedWithCode(row.exitCode), row.error);
     QFile::setPermissions(dir.path(), readOnly | QFileDevice::WriteOwner);
     if (row.afterward != nullptr) {
       EXPECT_EQ(torvel::test::ReadFixture(path.toStdString()), row.afterward);

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
+#include "ui/styles.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
-#include "ui/styles.h"
 #include "ui/ui_test_support.h"
 
 namespace torvel::ui {
@@ -15,7 +16,7 @@ TEST(Styles, NamesMatchIgnoringCaseOnly) {
     bool found;
   };
   static const Row rows[] = {
-      {u"Lavender Classico", true}, {u"lavender classico", true}, {u"LAVENDER CLASSICO", true},
+      {u"Lavender Classico", true}, {u"lavender classico", true},   {u"LAVENDER CLASSICO", true},
       {u"Lavender", false},         {u"Lavender Classico ", false}, {u"", false},
   };
   for (const Row& row : rows) {

@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: MIT
+#include "ui/u_main.h"
+
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QKeyEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -23,29 +26,23 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
-
 #include <algorithm>
 #include <csignal>
 #include <functional>
 #include <memory>
 
-#include <sys/resource.h>
-
 #include "richtext/rtf_reader.h"
 #include "support/test_support.h"
 #include "text/utf8.h"
-#include "ui/ui_test_support.h"
 #include "ui/rich_text_bridge.h"
 #include "ui/startup.h"
-#include "ui/u_main.h"
+#include "ui/ui_test_support.h"
 #include "ui/window_rect.h"
 
 namespace torvel::ui {
 namespace {
 
-QString Fixture(const char* name) {
-  return QStringLiteral(TORVEL_TEST_DATA_DIR "/files/") + QLatin1String(name);
-}
+QString Fixture(const char* name) { return QStringLiteral(TORVEL_TEST_DATA_DIR "/files/") + QLatin1String(name); }
 
 const QString kAppTitleText = QString::fromUtf16(kAppTitle);
 const QString kOtherFiles = QStringLiteral("Other bibliography files (*.json *.nbib *.medline *.txt *.xml)");
@@ -141,12 +138,11 @@ class WindowTest : public testing::Test {
 TEST_F(WindowTest, BuildsTheFormAsDescribed) {
   TfrmMain& w = *window;
   EXPECT_EQ(w.objectName(), QStringLiteral("frmMain"));
-  for (const char* name : {"pnlTop", "btnOpenRIS", "btnOpenBib", "btnCopy", "btnSave", "Bevel1",
-                           "richOut", "StatusBar1"}) {
+  for (const char* name :
+       {"pnlTop", "btnOpenRIS", "btnOpenBib", "btnCopy", "btnSave", "Bevel1", "richOut", "StatusBar1"}) {
     EXPECT_NE(w.findChild<QObject*>(QLatin1String(name)), nullptr) << name;
   }
-  EXPECT_EQ(w.windowHandle()->title(),
-            QString::fromUtf16(u"TORVEL Formatter (RIS/BibTeX \u2192 TORVEL References)"));
+  EXPECT_EQ(w.windowHandle()->title(), QString::fromUtf16(u"TORVEL Formatter (RIS/BibTeX \u2192 TORVEL References)"));
   EXPECT_EQ(w.palette().color(QPalette::Window), QColor(0xF7, 0xF7, 0xF7));
   for (const QWidget* widget : {static_cast<QWidget*>(&w), static_cast<QWidget*>(w.richOut)}) {
     EXPECT_EQ(widget->font().families().value(0), QStringLiteral("Segoe UI"));
@@ -179,8 +175,7 @@ TEST_F(WindowTest, BuildsTheFormAsDescribed) {
   EXPECT_EQ(w.pnlTop->palette().color(QPalette::Window), QColor(0xFB, 0xF2, 0xE9));
   EXPECT_EQ(w.Bevel1->geometry(), QRect(0, 56, clientWidth, 2));
   EXPECT_EQ(w.Bevel1->frameShape(), QFrame::HLine);
-  EXPECT_EQ(w.richOut->geometry(),
-            QRect(0, 58, clientWidth, w.centralWidget()->height() - 58));
+  EXPECT_EQ(w.richOut->geometry(), QRect(0, 58, clientWidth, w.centralWidget()->height() - 58));
   EXPECT_FALSE(w.richOut->isReadOnly());
   EXPECT_TRUE(w.richOut->document()->isEmpty());
   EXPECT_EQ(w.richOut->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
@@ -201,8 +196,7 @@ TEST(StatusDate, DayMonthYearWithTheLocalesShortMonth) {
   EXPECT_EQ(FormatStatusDate(QDate(1999, 12, 31), english), QStringLiteral("31-Dec-1999"));
   const QLocale german(QLocale::German, QLocale::Germany);
   EXPECT_EQ(FormatStatusDate(QDate(2024, 10, 1), german),
-            QStringLiteral("01-") + german.monthName(10, QLocale::ShortFormat) +
-                QStringLiteral("-2024"));
+            QStringLiteral("01-") + german.monthName(10, QLocale::ShortFormat) + QStringLiteral("-2024"));
 }
 
 TEST_F(WindowTest, OuterSizeAndPlaceFollowTheWorkArea) {
@@ -223,8 +217,8 @@ TEST_F(WindowTest, TabGoesThroughTheButtonsThenTheView) {
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
   window->btnOpenRIS->setFocus();
-  for (QWidget* next : std::initializer_list<QWidget*>{window->btnOpenBib, window->btnCopy,
-                                                       window->btnSave, window->richOut}) {
+  for (QWidget* next :
+       std::initializer_list<QWidget*>{window->btnOpenBib, window->btnCopy, window->btnSave, window->richOut}) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
   }
@@ -236,8 +230,8 @@ TEST_F(WindowTest, OpeningRisShowsNumberedReferences) {
   ASSERT_EQ(dialogs.dialogs.size(), 1u);
   EXPECT_EQ(dialogs.dialogs[0].name, QStringLiteral("OpenDialog1"));
   EXPECT_EQ(dialogs.dialogs[0].title, QStringLiteral("Open RIS File"));
-  EXPECT_EQ(dialogs.dialogs[0].filters, QStringList({QStringLiteral("RIS files (*.ris)"), QStringLiteral("All files (*)"),
-                                                     kOtherFiles}));
+  EXPECT_EQ(dialogs.dialogs[0].filters,
+            QStringList({QStringLiteral("RIS files (*.ris)"), QStringLiteral("All files (*)"), kOtherFiles}));
   EXPECT_EQ(window->Entries().Count(), 2u);
   const QStringList view = ViewParagraphs();
   ASSERT_EQ(view.size(), 2);
@@ -304,8 +298,8 @@ TEST_F(WindowTest, FileWithoutRecordsKeepsThePreviousDocument) {
 }
 
 TEST_F(WindowTest, UnreadableAndUndecodableFilesReachTheErrorReport) {
-  const QString decodeError = QString::fromUtf8(kDecodeErrorMessage.data(),
-                                                static_cast<qsizetype>(kDecodeErrorMessage.size()));
+  const QString decodeError =
+      QString::fromUtf8(kDecodeErrorMessage.data(), static_cast<qsizetype>(kDecodeErrorMessage.size()));
   struct Row {
     const char* label;
     QString path;
@@ -317,12 +311,11 @@ TEST_F(WindowTest, UnreadableAndUndecodableFilesReachTheErrorReport) {
     bool utf8;
   };
   const Row rows[] = {
-      {"missing RIS file", Fixture("missing.ris"), false, QStringLiteral("Cannot open file \""),
-       false, false},
+      {"missing RIS file", Fixture("missing.ris"), false, QStringLiteral("Cannot open file \""), false, false},
       {"invalid UTF-8 in RIS", Fixture("bad_utf8.ris"), false, decodeError, true, true},
       {"invalid UTF-8 in BibTeX", Fixture("bad_utf8.bib"), true, decodeError, true, true},
-      {"BibTeX in the code page it declares, with bytes it lacks", Fixture("bad_shift_jis.bib"),
-       true, decodeError, true, false},
+      {"BibTeX in the code page it declares, with bytes it lacks", Fixture("bad_shift_jis.bib"), true, decodeError,
+       true, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
@@ -339,8 +332,7 @@ TEST_F(WindowTest, UnreadableAndUndecodableFilesReachTheErrorReport) {
     if (row.undecodable) {
       EXPECT_EQ(m.text, decodeError);
       EXPECT_TRUE(m.detail.contains(QFileInfo(row.path).fileName())) << m.detail.toStdString();
-      EXPECT_EQ(m.detail.contains(QStringLiteral("not UTF-8 text")), row.utf8)
-          << m.detail.toStdString();
+      EXPECT_EQ(m.detail.contains(QStringLiteral("not UTF-8 text")), row.utf8) << m.detail.toStdString();
     }
     EXPECT_EQ(window->Entries().Count(), 0u);
     EXPECT_EQ(ViewParagraphs(), before);
@@ -351,8 +343,7 @@ TEST_F(WindowTest, UnreadableAndUndecodableFilesReachTheErrorReport) {
 TEST_F(WindowTest, CopyAllPutsRtfHtmlAndTextOnTheClipboard) {
   OpenTwoRis();
   Click(window->btnCopy);
-  ExpectOneMessage(QMessageBox::Information,
-                   QStringLiteral("Formatted references copied to clipboard."));
+  ExpectOneMessage(QMessageBox::Information, QStringLiteral("Formatted references copied to clipboard."));
   const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
   ASSERT_NE(mime, nullptr);
   for (const char* type : {"text/rtf", "application/rtf", "text/html", "text/plain"}) {
@@ -370,8 +361,7 @@ TEST_F(WindowTest, CopyAllPutsRtfHtmlAndTextOnTheClipboard) {
 TEST_F(WindowTest, CopyAllOfAnEmptyViewStillCopiesAndTellsSo) {
   QGuiApplication::clipboard()->setText(QStringLiteral("left over"));
   Click(window->btnCopy);
-  ExpectOneMessage(QMessageBox::Information,
-                   QStringLiteral("Formatted references copied to clipboard."));
+  ExpectOneMessage(QMessageBox::Information, QStringLiteral("Formatted references copied to clipboard."));
   const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
   ASSERT_NE(mime, nullptr);
   const QByteArray rtf = mime->data(QStringLiteral("text/rtf"));
@@ -410,8 +400,8 @@ TEST_F(WindowTest, SaveWritesTheViewWithTheUsersEdits) {
   EXPECT_EQ(dialogs.dialogs[0].name, QStringLiteral("SaveDialog1"));
   EXPECT_EQ(dialogs.dialogs[0].title, QStringLiteral("Save RTF"));
   EXPECT_EQ(dialogs.dialogs[0].mode, QFileDialog::AcceptSave);
-  EXPECT_EQ(dialogs.dialogs[0].filters, QStringList({QStringLiteral("Rich Text Format (*.rtf)"),
-                                                     QStringLiteral("All files (*)")}));
+  EXPECT_EQ(dialogs.dialogs[0].filters,
+            QStringList({QStringLiteral("Rich Text Format (*.rtf)"), QStringLiteral("All files (*)")}));
   const std::string bytes = torvel::test::ReadFixture(path.toStdString());
   const std::optional<RichDocument> saved = ReadRtf(bytes);
   ASSERT_TRUE(saved.has_value()) << bytes.substr(0, 40);
@@ -514,9 +504,7 @@ class ScratchFiles {
     file.write(bytes);
     return path;
   }
-  QString Path(const QString& name = QString()) const {
-    return name.isEmpty() ? dir_.path() : dir_.filePath(name);
-  }
+  QString Path(const QString& name = QString()) const { return name.isEmpty() ? dir_.path() : dir_.filePath(name); }
 
  private:
   QTemporaryDir dir_;
@@ -534,12 +522,11 @@ TEST_F(WindowTest, FileOnTheCommandLineOpensAsItsOpenCommandWould) {
     bool bibtex;  // the open command that says the same
   };
   const Row rows[] = {
-      {"RIS by extension", QFileInfo(files.Copy("two.ris", QStringLiteral("two.ris"))).fileName(), 2,
-       nullptr, false},
-      {"BibTeX by content", QFileInfo(files.Copy("two.bib", QStringLiteral("export.txt"))).fileName(),
-       2, nullptr, true},
-      {"no records", QFileInfo(files.Copy("no_records.ris", QStringLiteral("none.ris"))).fileName(),
-       0, "No RIS records were found.", false},
+      {"RIS by extension", QFileInfo(files.Copy("two.ris", QStringLiteral("two.ris"))).fileName(), 2, nullptr, false},
+      {"BibTeX by content", QFileInfo(files.Copy("two.bib", QStringLiteral("export.txt"))).fileName(), 2, nullptr,
+       true},
+      {"no records", QFileInfo(files.Copy("no_records.ris", QStringLiteral("none.ris"))).fileName(), 0,
+       "No RIS records were found.", false},
       {"missing file", QStringLiteral("missing.bib"), 0, nullptr, true},
   };
   const QString previous = QDir::currentPath();
@@ -555,8 +542,7 @@ TEST_F(WindowTest, FileOnTheCommandLineOpensAsItsOpenCommandWould) {
     EXPECT_EQ(started.Entries().Count(), row.entries);
     if (row.entries > 0) {
       EXPECT_TRUE(dialogs.messages.empty());
-      EXPECT_EQ(started.windowHandle()->title(),
-                row.name + QString::fromUtf16(u" \u2014 TORVEL Citation Formatter"));
+      EXPECT_EQ(started.windowHandle()->title(), row.name + QString::fromUtf16(u" \u2014 TORVEL Citation Formatter"));
     } else {
       ASSERT_EQ(dialogs.messages.size(), 1u);
       const Message m = dialogs.messages[0];  // a copy: the next message moves the vector
@@ -587,11 +573,9 @@ class DropTest : public WindowTest {
   bool DropOn(QWidget* target, QMimeData& mime) {
     QWindow* handle = window->windowHandle();
     const QPointF at = target->mapTo(window.get(), target->rect().center());
-    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
-                          Qt::NoModifier);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(handle, &enter);
-    QDragMoveEvent move(at.toPoint(), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton,
-                        Qt::NoModifier);
+    QDragMoveEvent move(at.toPoint(), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(handle, &move);
     if (!move.isAccepted()) {
       QDragLeaveEvent leave;
@@ -609,9 +593,8 @@ class DropTest : public WindowTest {
 TEST_F(DropTest, OneDroppedFileOpensAnywhereOnTheWindow) {
   ScratchFiles files;
   const QString bib = files.Copy("two.bib", QStringLiteral("library.txt"));
-  for (QWidget* target : {static_cast<QWidget*>(window->richOut->viewport()),
-                          static_cast<QWidget*>(window->btnSave), window->pnlTop,
-                          static_cast<QWidget*>(window->StatusBar1)}) {
+  for (QWidget* target : {static_cast<QWidget*>(window->richOut->viewport()), static_cast<QWidget*>(window->btnSave),
+                          window->pnlTop, static_cast<QWidget*>(window->StatusBar1)}) {
     SCOPED_TRACE(target->objectName().toStdString());
     window->richOut->clear();
     QMimeData mime;
@@ -637,18 +620,18 @@ TEST_F(DropTest, AnythingElseIsRefusedAndNeverInserted) {
   };
   const Row rows[] = {
       {"text", [](QMimeData& m) { m.setText(QStringLiteral("dropped words")); }},
-      {"a file address as text",
-       [&](QMimeData& m) { m.setText(QUrl::fromLocalFile(ris).toString()); }},
+      {"a file address as text", [&](QMimeData& m) { m.setText(QUrl::fromLocalFile(ris).toString()); }},
       {"two files",
-       [&](QMimeData& m) { m.setUrls({QUrl::fromLocalFile(ris), QUrl::fromLocalFile(other)}); }},
+       [&](QMimeData& m) {
+         m.setUrls({QUrl::fromLocalFile(ris), QUrl::fromLocalFile(other)});
+       }},
       {"a folder", [&](QMimeData& m) { m.setUrls({QUrl::fromLocalFile(files.Path())}); }},
-      {"a web address",
-       [](QMimeData& m) { m.setUrls({QUrl(QStringLiteral("https://example.org/a.ris"))}); }},
+      {"a web address", [](QMimeData& m) { m.setUrls({QUrl(QStringLiteral("https://example.org/a.ris"))}); }},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
-    for (QWidget* target : {static_cast<QWidget*>(window->richOut->viewport()),
-                            static_cast<QWidget*>(window->btnOpenRIS)}) {
+    for (QWidget* target :
+         {static_cast<QWidget*>(window->richOut->viewport()), static_cast<QWidget*>(window->btnOpenRIS)}) {
       QMimeData mime;
       row.fill(mime);
       EXPECT_FALSE(DropOn(target, mime)) << target->objectName().toStdString();
@@ -690,8 +673,7 @@ TEST_F(WindowTest, DialogsStartInTheLastFolderWithNoStaleName) {
 }
 
 TEST_F(WindowTest, TitleNamesTheShownFileAndMarksUnsavedEdits) {
-  EXPECT_EQ(ShownTitle(),
-            QString::fromUtf16(u"TORVEL Formatter (RIS/BibTeX \u2192 TORVEL References)"));
+  EXPECT_EQ(ShownTitle(), QString::fromUtf16(u"TORVEL Formatter (RIS/BibTeX \u2192 TORVEL References)"));
   OpenTwoRis();
   EXPECT_EQ(ShownTitle(), kTwoRisTitle);
   TypeAtEnd(QStringLiteral(" edited"));
@@ -792,6 +774,7 @@ TEST_F(WindowTest, ShortcutsRunTheCommands) {
     QStringList filters;  // of that dialog
     const char* message;  // or the message it shows
   };
+  // clang-format off
   const Row rows[] = {
       {"Ctrl+O", Qt::CTRL | Qt::Key_O, "OpenDialog1",
        {QStringLiteral("RIS files (*.ris)"), QStringLiteral("All files (*)"), kOtherFiles}, nullptr},
@@ -804,6 +787,7 @@ TEST_F(WindowTest, ShortcutsRunTheCommands) {
       {"Ctrl+Shift+C", Qt::CTRL | Qt::SHIFT | Qt::Key_C, nullptr, {},
        "Formatted references copied to clipboard."},
   };
+  // clang-format on
   for (const Row& row : rows) {
     SCOPED_TRACE(row.label);
     dialogs.dialogs.clear();
@@ -923,8 +907,7 @@ TEST_F(WindowTest, SmallScreenKeepsTheWindowAndItsButtonsWithinReach) {
 
     window->resize(window->minimumSize());
     QApplication::processEvents();
-    for (QPushButton* button : {window->btnOpenRIS, window->btnOpenBib, window->btnCopy,
-                                window->btnSave}) {
+    for (QPushButton* button : {window->btnOpenRIS, window->btnOpenBib, window->btnCopy, window->btnSave}) {
       SCOPED_TRACE(button->objectName().toStdString());
       EXPECT_TRUE(window->pnlTop->rect().contains(button->geometry()));
       EXPECT_GT(button->width(), 60);
@@ -951,11 +934,9 @@ TEST_F(WindowTest, CopySaveAndTheCommandLineReadBackAsTheSameList) {
   ASSERT_EQ(dialogs.messages.size(), 2u);
   EXPECT_EQ(dialogs.messages[1].text, QStringLiteral("Saved."));
 
-  const std::optional<RichDocument> cli =
-      ReadRtf(torvel::test::ReadFixture(files.Path("cli.rtf").toStdString()));
+  const std::optional<RichDocument> cli = ReadRtf(torvel::test::ReadFixture(files.Path("cli.rtf").toStdString()));
   const std::optional<RichDocument> copy = ReadRtf(std::string_view(copied.data(), copied.size()));
-  const std::optional<RichDocument> saved =
-      ReadRtf(torvel::test::ReadFixture(files.Path("saved.rtf").toStdString()));
+  const std::optional<RichDocument> saved = ReadRtf(torvel::test::ReadFixture(files.Path("saved.rtf").toStdString()));
   ASSERT_TRUE(cli.has_value() && copy.has_value() && saved.has_value());
   ASSERT_EQ(cli->paragraphs.size(), 8u);
   EXPECT_EQ(*copy, *cli);
@@ -971,8 +952,8 @@ TEST_F(WindowTest, CopySaveAndTheCommandLineReadBackAsTheSameList) {
 QString WriteLongRis(ScratchFiles& files, int records) {
   QByteArray bytes;
   for (int i = 1; i <= records; ++i) {
-    bytes += "TY  - JOUR\nAU  - Author" + QByteArray::number(i) + ", Ann\nTI  - Title number " +
-             QByteArray::number(i) + "\nJO  - Journal of Long Lists\nPY  - 2021\nER  - \n\n";
+    bytes += "TY  - JOUR\nAU  - Author" + QByteArray::number(i) + ", Ann\nTI  - Title number " + QByteArray::number(i) +
+             "\nJO  - Journal of Long Lists\nPY  - 2021\nER  - \n\n";
   }
   return files.Write(QStringLiteral("long.ris"), bytes);
 }
@@ -1176,7 +1157,7 @@ TEST_F(WindowTest, ZoomChangesTheShownSizeOnlyAndIsRemembered) {
     int zoom;
   };
   const Row rows[] = {{Qt::CTRL | Qt::Key_Plus, 110}, {Qt::CTRL | Qt::Key_Equal, 125}, {Qt::CTRL | Qt::Key_Minus, 110},
-                      {Qt::CTRL | Qt::Key_0, 100},    {Qt::CTRL | Qt::Key_Plus, 110}, {Qt::CTRL | Qt::Key_Plus, 125}};
+                      {Qt::CTRL | Qt::Key_0, 100},    {Qt::CTRL | Qt::Key_Plus, 110},  {Qt::CTRL | Qt::Key_Plus, 125}};
   for (const Row& row : rows) {
     QTest::keyClick(window->richOut, row.keys.key(), row.keys.keyboardModifiers());
     EXPECT_EQ(window->richOut->Zoom(), row.zoom);
@@ -1327,10 +1308,8 @@ TEST_F(WindowTest, LongListHasItsFormatsWhereverItIsUsed) {
   torvel.start(QStringLiteral(TORVEL_CLI), {longList, QStringLiteral("-o"), files.Path("cli.rtf")});
   ASSERT_TRUE(torvel.waitForFinished(30000));
   ASSERT_EQ(torvel.exitCode(), 0) << torvel.readAllStandardError().toStdString();
-  const std::optional<RichDocument> cli =
-      ReadRtf(torvel::test::ReadFixture(files.Path("cli.rtf").toStdString()));
-  const std::optional<RichDocument> saved =
-      ReadRtf(torvel::test::ReadFixture(files.Path("saved.rtf").toStdString()));
+  const std::optional<RichDocument> cli = ReadRtf(torvel::test::ReadFixture(files.Path("cli.rtf").toStdString()));
+  const std::optional<RichDocument> saved = ReadRtf(torvel::test::ReadFixture(files.Path("saved.rtf").toStdString()));
   ASSERT_TRUE(cli.has_value() && saved.has_value());
   EXPECT_EQ(cli->paragraphs.size(), 20000u);
   EXPECT_EQ(*saved, *cli);
@@ -1370,8 +1349,8 @@ TEST_F(WindowTest, EditsWhileFormatsArePendingAreKept) {
 }
 
 TEST(MessageBoxes, AreWideEnoughForTheirTitle) {
-  const Message message{QMessageBox::Information, QString::fromUtf16(kAppTitle),
-                        QStringLiteral("Saved."), QMessageBox::Ok, {}};
+  const Message message{
+      QMessageBox::Information, QString::fromUtf16(kAppTitle), QStringLiteral("Saved."), QMessageBox::Ok, {}};
   const std::unique_ptr<QMessageBox> box = MakeMessageBox(nullptr, message);
   box->show();
   QFont bold = box->font();
@@ -1383,9 +1362,8 @@ TEST(MessageBoxes, AreWideEnoughForTheirTitle) {
 }
 
 TEST(MessageBoxes, ShowTheDetailUnderTheText) {
-  const Message message{QMessageBox::Critical, QString::fromUtf16(kAppTitle),
-                        QStringLiteral("The message"), QMessageBox::Ok,
-                        QStringLiteral("/data/refs.ris is not UTF-8 text.")};
+  const Message message{QMessageBox::Critical, QString::fromUtf16(kAppTitle), QStringLiteral("The message"),
+                        QMessageBox::Ok, QStringLiteral("/data/refs.ris is not UTF-8 text.")};
   const std::unique_ptr<QMessageBox> box = MakeMessageBox(nullptr, message);
   EXPECT_EQ(box->text(), message.text);
   EXPECT_EQ(box->informativeText(), message.detail);

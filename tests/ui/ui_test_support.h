@@ -10,7 +10,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStringList>
-
 #include <deque>
 #include <ostream>
 #include <vector>
@@ -52,8 +51,13 @@ class FakeDialogs : public ui::UserDialogs {
   int printDialogs = 0;
 
   QString ChooseFile(QFileDialog& dialog) override {
-    ShownDialog shown{dialog.objectName(), dialog.windowTitle(), dialog.nameFilters(), dialog.acceptMode(),
-                      dialog.directory().absolutePath(), {}, false};
+    ShownDialog shown{dialog.objectName(),
+                      dialog.windowTitle(),
+                      dialog.nameFilters(),
+                      dialog.acceptMode(),
+                      dialog.directory().absolutePath(),
+                      {},
+                      false};
     // Shown for a moment, as the user would see it, then answered.
     dialog.show();
     if (const auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include <gtest/gtest.h>
-
 #include "ui/window_rect.h"
+
+#include <gtest/gtest.h>
 
 namespace torvel::ui {
 namespace {
