@@ -11,11 +11,7 @@ namespace {
 
 using test::U8;
 
-struct Row {
-  const char* label;
-  Text input;
-  Text expected;
-};
+using Row = test::TextCase;
 
 TEST(Names, FormatPersonNameGivesBoldCapitalsAndInitials) {
   Text loneSurrogate = u"x, y";

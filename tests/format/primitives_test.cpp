@@ -11,11 +11,7 @@ namespace {
 
 using test::U8;
 
-struct Row {
-  const char* label;
-  Text input;
-  Text expected;
-};
+using Row = test::TextCase;
 
 // Every piece of shown text goes through the document writer's escaping exactly once.
 TEST(RtfPrimitives, TextIsEscapedForBackslashBracesAndLineEnds) {

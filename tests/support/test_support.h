@@ -13,6 +13,13 @@ namespace torvel::test {
 /// The UTF-8 form of a Text, for EXPECT_EQ messages that read as text.
 std::string U8(TextView s);
 
+/// A row of a table of cases: a text in and the text expected out.
+struct TextCase {
+  const char* label;
+  Text input;
+  Text expected;
+};
+
 /// Contents of a file, read as bytes; fails the test when it cannot be read.
 std::string ReadFixture(const std::string& path);
 

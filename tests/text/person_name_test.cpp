@@ -10,11 +10,7 @@ namespace {
 
 using test::U8;
 
-struct Row {
-  const char* label;
-  Text input;
-  Text expected;
-};
+using Row = test::TextCase;
 
 TEST(PersonName, InvertNamePutsTheLastWordFirst) {
   const Row rows[] = {
