@@ -128,7 +128,8 @@ def doubled_stop(rec, line):
 
 
 def page_range(rec, line):
-    sp, ep = first(rec, "SP"), first(rec, "EP")
+    # A value that marks no value, or WoS's "+" (and the pages after), is no end to read back.
+    sp, ep = (v if not NO_VALUE.match(v) and v != "+" else "" for v in (first(rec, "SP"), first(rec, "EP")))
     # Only ends that are one page: "784 vol.2" or "7, 2110" are not read back.
     if not sp or not ep or re.search(r"[\s,;]", sp + ep):
         return False
@@ -224,6 +225,7 @@ def initials_lost_in_records(rec, line):
         if "," in name:
             family, given = name.split(",", 1)
             given = " ".join(p for p in given.split(",") if not SUFFIX_WORD.match(p.strip()))
+            given = " ".join(trailing_particles(given)[0])  # "Hoek, W. van der"
         else:
             words = name.split()
             if len(words) < 2:
@@ -416,6 +418,8 @@ def bib_name_checks(fields, rec, line):
             if parts is None:
                 continue
             von, last, first = (tex_plain(p).strip() for p in parts)
+            words, tail = trailing_particles(first)  # "Walle, C. G. Van De"
+            first, von = " ".join(words), " ".join(tail + von.split())
             expected = initials_expected(first, re.search("[a-z]", name) is not None)
             family = (von + " " + last).strip()
             printed = printed_initials(line, family)
@@ -537,6 +541,19 @@ MONTH_NAME = re.compile(r"^(jan|feb|mar|apr|may|jun|jul|aug|sep|oct|nov|dec)[a-z
 PARTICLES = {"van", "von", "der", "den", "de", "del", "della", "di", "da", "das", "dos", "do", "du", "des", "la",
              "le", "ten", "ter", "zu", "vom"}
 
+def trailing_particles(given):
+    """The given names of "Wesenbeeck, B. K. van" and the particles after them that lead the
+    family name: lower-case ones, more than one ("Van De"), or one after initials only."""
+    words = given.split()
+    tail = []
+    while len(words) > 1 and words[-1].lower() in PARTICLES:
+        tail.insert(0, words.pop())
+    small = all(w[0].islower() for w in tail)
+    if not tail or not (small or len(tail) > 1 or all(re.fullmatch(r"\w\.?", w) for w in words)):
+        return given.split(), []
+    return words, tail
+
+
 
 def no_value_mark(rec, line):
     for tag in ("VL", "IS", "SP", "EP", "M1"):
@@ -580,12 +597,8 @@ def particle_after_given(rec, line):
         parts = [p.strip() for p in name.split(",")]
         if len(parts) != 2 or not parts[0]:
             continue
-        words = parts[1].split()
-        tail = []
-        while len(words) > 1 and words[-1].lower() in PARTICLES:
-            tail.insert(0, words.pop())
-        small = all(w[0].islower() for w in tail)
-        if not tail or not (small or len(tail) > 1 or all(re.fullmatch(r"\w\.?", w) for w in words)):
+        tail = trailing_particles(parts[1])[1]
+        if not tail:
             continue
         if ascii_fold(" ".join(tail) + " " + parts[0]) not in folded:
             return True

@@ -82,9 +82,13 @@ std::vector<TextView> EntryValues::Many(Meaning meaning) {
   for (std::size_t i = 0; i < values.size(); ++i) {
     std::vector<TextView> listed;
     const bool list = ForEachListedName(values[i], [&](TextView family, TextView initials) {
+      // Initials with their full stops, so that "Homberg JR" is J R and not Junior.
       Text& name = read_.emplace_back(family);
       name += u", ";
-      name += initials;
+      for (const char16_t c : initials) {
+        name += c;
+        if (c != u'-') name += u'.';
+      }
       listed.push_back(name);
     });
     if (!list) continue;
