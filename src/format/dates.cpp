@@ -5,6 +5,7 @@
 
 #include "records/vocabulary.h"
 #include "text/ascii.h"
+#include "text/month_words.h"
 
 namespace torvel {
 
@@ -130,28 +131,20 @@ TextView FourDigitYear(TextView text) {
 }
 
 // A date that opens with an English month's name, as Web of Science writes DA beside PY: "SEP
-// 22", "Sep", "JUL-DEC" (the first month). The name is its first three letters, the whole name
-// or "Sept"; a day of one or two digits may follow after a space.
-void MonthOfName(TextView text, std::int32_t& month, std::int32_t& day) {
-  static constexpr TextView kNames[] = {u"january", u"february", u"march",     u"april",   u"may",      u"june",
-                                        u"july",    u"august",   u"september", u"october", u"november", u"december"};
+// 22", "Sep", "JUL-DEC" (the first month). A day of one or two digits may follow after a space.
+void ReadMonthAndDay(TextView text, std::int32_t& month, std::int32_t& day) {
   std::size_t letters = 0;
   while (letters < text.size() && IsAsciiLetter(text[letters])) ++letters;
-  const TextView word = text.substr(0, letters);
-  for (std::int32_t m = 1; m <= 12; ++m) {
-    const TextView name = kNames[m - 1];
-    if (word.size() < 3 || word.size() > name.size() || !SameTextAscii(word, name.substr(0, word.size()))) continue;
-    if (word.size() != 3 && word.size() != name.size() && !SameTextAscii(word, u"sept")) continue;
-    month = m;
-    std::size_t i = letters;
-    if (i < text.size() && text[i] == u' ') ++i;
-    std::size_t end = i;
-    while (end < text.size() && end - i < 3 && text[end] >= u'0' && text[end] <= u'9') ++end;
-    if (end > i && end - i <= 2 && (end == text.size() || !(text[end] >= u'0' && text[end] <= u'9')))
-      day = static_cast<std::int32_t>(StrToIntDef(text.substr(i, end - i), 0));
-    if (day > 31) day = 0;
-    return;
-  }
+  const int named = MonthOfName(text.substr(0, letters));
+  if (named == 0) return;
+  month = named;
+  std::size_t i = letters;
+  if (i < text.size() && text[i] == u' ') ++i;
+  std::size_t end = i;
+  while (end < text.size() && end - i < 3 && IsAsciiDigit(text[end])) ++end;
+  if (end > i && end - i <= 2 && (end == text.size() || !IsAsciiDigit(text[end])))
+    day = static_cast<std::int32_t>(StrToIntDef(text.substr(i, end - i), 0));
+  if (day > 31) day = 0;
 }
 
 }  // namespace
@@ -179,7 +172,7 @@ void MonthAndDay(const TRisEntry& entry, std::int32_t& month, std::int32_t& day)
   const TextView text = ReadOne(entry, Meaning::MonthAndDay);
   if (!text.empty()) ParseDateParts(text, year, month, day);
   if (month < 0 || month > 12) month = day = 0;
-  if (month == 0 && day == 0 && !text.empty()) MonthOfName(text, month, day);
+  if (month == 0 && day == 0 && !text.empty()) ReadMonthAndDay(text, month, day);
 }
 }  // namespace
 

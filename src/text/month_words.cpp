@@ -22,6 +22,10 @@ int MonthOfKey(Char a, Char b, Char c) {
   return 0;
 }
 
+constexpr std::array<std::u16string_view, 12> kMonthNames{u"january",   u"february", u"march",    u"april",
+                                                          u"may",       u"june",     u"july",     u"august",
+                                                          u"september", u"october",  u"november", u"december"};
+
 }  // namespace
 
 int MonthOfWord(TextView word) { return word.size() < 3 ? 0 : MonthOfKey(word[0], word[1], word[2]); }
@@ -30,6 +34,12 @@ int MonthOfWord(std::string_view word) {
   return word.size() < 3 ? 0
                          : MonthOfKey(static_cast<unsigned char>(word[0]), static_cast<unsigned char>(word[1]),
                                       static_cast<unsigned char>(word[2]));
+}
+
+int MonthOfName(TextView word) {
+  const int month = MonthOfWord(word);
+  if (month == 0) return 0;
+  return word.size() == 3 || SameTextAscii(word, kMonthNames[month - 1]) || SameTextAscii(word, u"sept") ? month : 0;
 }
 
 }  // namespace torvel

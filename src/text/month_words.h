@@ -16,4 +16,8 @@ int MonthOfWord(TextView word);
 /// The same for a word of UTF-8 text.
 int MonthOfWord(std::string_view word);
 
+/// The month that `word` names exactly: its whole English name, its first three letters or
+/// "Sept", in any letter case ("SEP", "September"); 0 for any other word ("Mayday").
+int MonthOfName(TextView word);
+
 }  // namespace torvel

@@ -41,6 +41,14 @@ TEST(TextRules, MonthWordsByTheirFirstThreeLetters) {
   }
 }
 
+// A month named exactly: a date's leading word is a month only when it is one of these forms.
+TEST(TextRules, MonthNamesInFullOrShort) {
+  for (const char16_t* word : {u"Jan", u"JANUARY", u"sep", u"Sept", u"september", u"May"})
+    EXPECT_GT(MonthOfName(word), 0) << test::U8(word);
+  for (const char16_t* word : {u"Mayday", u"Janu", u"Septem", u"Marching", u"Ma", u""})
+    EXPECT_EQ(MonthOfName(word), 0) << test::U8(word);
+}
+
 TEST(TextRules, IntegerConversion) {
   struct Row {
     const char* label;
