@@ -72,7 +72,11 @@ function torvelStart() {
   function showWarnings(warnings) {
     const lines = warnings.map((w) => (w.line ? 'line ' + w.line + ': ' + w.message : w.message));
     $('warnings').textContent = lines.join('\n');
-    $('warnings-count').textContent = warnings.length === 1 ? '1 warning' : warnings.length + ' warnings';
+    // Past the thousand kept, the last line counts the rest: the count is of every warning.
+    const last = warnings[warnings.length - 1];
+    const more = last && !last.line ? /^(\d+) more warnings are not shown$/.exec(last.message) : null;
+    const count = more ? warnings.length - 1 + Number(more[1]) : warnings.length;
+    $('warnings-count').textContent = count === 1 ? '1 warning' : count.toLocaleString('en-US') + ' warnings';
     $('warnings-box').hidden = warnings.length === 0;
   }
 

@@ -4,12 +4,15 @@
 // one place where a read's warnings are counted by line and kept within bounds.
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -46,6 +49,22 @@ struct ReadWarning {
   std::string message;
   friend bool operator==(const ReadWarning&, const ReadWarning&) = default;
 };
+
+/// The end of the last warning of a read that had more than are kept: "N more warnings ...".
+inline constexpr std::string_view kNotShown = " more warnings are not shown";
+
+/// How many warnings a read had: those kept and those their last line counts.
+inline std::size_t WarningCount(std::span<const ReadWarning> warnings) {
+  if (warnings.empty()) return 0;
+  const ReadWarning& last = warnings.back();
+  std::size_t more = 0;
+  if (last.line == 0 && last.message.ends_with(kNotShown)) {
+    const std::string_view digits = std::string_view(last.message).substr(0, last.message.size() - kNotShown.size());
+    if (std::from_chars(digits.data(), digits.data() + digits.size(), more).ec == std::errc())
+      return warnings.size() - 1 + more;
+  }
+  return warnings.size();
+}
 
 struct ReadResult {
   InputKind kind = InputKind::Ris;
@@ -124,7 +143,7 @@ class WarningCollector {
     if (out_ == nullptr) return;
     std::stable_sort(out_->begin() + static_cast<std::ptrdiff_t>(from_), out_->end(),
                      [](const ReadWarning& a, const ReadWarning& b) { return a.line < b.line; });
-    if (untold_ > 0) out_->push_back({0, std::to_string(untold_) + " more warnings are not shown"});
+    if (untold_ > 0) out_->push_back({0, std::to_string(untold_) + std::string(kNotShown)});
     untold_ = 0;
   }
 

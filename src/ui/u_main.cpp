@@ -554,7 +554,7 @@ void TfrmMain::ReportReadError(const LoadedList& list) {
 
 void TfrmMain::SetWarnings(const QString& file, std::span<const ReadWarning> warnings) {
   warningsText_ = WarningsText(file, warnings);
-  btnWarnings->setText(Counted(static_cast<qsizetype>(warnings.size()), "warning", "warnings"));
+  btnWarnings->setText(Counted(static_cast<qsizetype>(WarningCount(warnings)), "warning", "warnings"));
   btnWarnings->setVisible(!warnings.empty());
   if (warningsList_ != nullptr) warningsList_->setPlainText(warningsText_);
   if (warningsWindow_ != nullptr && warnings.empty()) warningsWindow_->hide();

@@ -1055,6 +1055,13 @@ TEST_F(WindowTest, StatusLineCountsTheWarningsAndListsThem) {
   EXPECT_FALSE(window->btnWarnings->isHidden());
   EXPECT_EQ(window->StatusCount->text(), QStringLiteral("2 references"));
 
+  // Past the thousand kept, the count is of every warning, not of the lines listed.
+  ScratchFiles files;
+  QByteArray many = "PMID- 1\nTI  - Title\n";
+  for (int i = 0; i < 1500; ++i) many += "not a tag line\n";
+  Open(window->btnOpenRIS, files.Write(QStringLiteral("many.nbib"), many));
+  EXPECT_EQ(window->btnWarnings->text(), QStringLiteral("1,500 warnings"));
+
   Open(window->btnOpenRIS, Fixture("two.ris"));
   EXPECT_EQ(window->WarningsShown(), QString());
   EXPECT_TRUE(window->btnWarnings->isHidden());

@@ -2,7 +2,8 @@
 // Copy All and Save RTF, a file that cannot be read, and an edited list.
 import {after, before, test} from 'node:test';
 import assert from 'node:assert/strict';
-import {readFileSync} from 'node:fs';
+import {mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
 import {basename, join} from 'node:path';
 import {launch, serve} from './browser.mjs';
 import {build, cliWarnings, files, isoDate, root, runCli} from './files.mjs';
@@ -101,6 +102,14 @@ test('from disk: a dropped file opens by its content, a bad one is refused and t
     }, [readFileSync(file).toString('base64'), name]);
     await page.dispatchEvent('#list', 'drop', {dataTransfer: data});
   });
+  // Past the thousand warnings kept, the count is of them all.
+  const scratch = mkdtempSync(join(tmpdir(), 'torvel-page-'));
+  const many = join(scratch, 'many.nbib');
+  writeFileSync(many, 'PMID- 1\nTI  - Title\n' + 'not a tag line\n'.repeat(1500));
+  await drop(many, 'many.nbib');
+  rmSync(scratch, {recursive: true});
+  assert.equal(await page.evaluate(() => document.getElementById('warnings-count').textContent), '1,500 warnings');
+
   // No extension: BibTeX by its "@".
   const bib = join(root, 'examples/sample.bib');
   await drop(bib, 'references');
