@@ -13,12 +13,12 @@
 
 namespace {
 
-// "PMID-" at the start of a line, after a byte-order mark of a file joined to another; lines
+// "PMID-" at the start of a line, after the byte-order marks of files joined to another; lines
 // end at CR LF, LF or CR.
 std::size_t CountRecordLines(std::string_view text) {
   std::size_t count = 0;
   torvel::fuzz::ForEachLine(text, [&](std::string_view line) {
-    if (line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
+    while (line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
     if (line.starts_with("PMID-")) ++count;
   });
   return count;

@@ -53,8 +53,9 @@ class MedlineReader {
       std::string_view content = text_.substr(pos, end - pos);
       pos = end +
             (end < text_.size() ? (text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n' ? 2 : 1) : 0);
-      // Exports joined one after another keep each one's byte-order mark at the start of a line.
-      if (content.starts_with("\xEF\xBB\xBF")) content.remove_prefix(3);
+      // Exports joined one after another keep each one's byte-order mark at the start of a line
+      // (two or more where an empty export, its mark alone, was joined too).
+      while (content.starts_with("\xEF\xBB\xBF")) content.remove_prefix(3);
       const std::string_view name = TagOfLine(content);
       if (!name.empty()) {
         const Tag tag = TagOf(name);

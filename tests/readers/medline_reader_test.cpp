@@ -95,6 +95,8 @@ TEST(MedlineReader, LinesAndRecords) {
                                        "PMID- 2\nTI  - B\n"},
       {"exports joined with their byte-order marks",
        "\xEF\xBB\xBFPMID- 1\nTI  - A long\n      title\n\n\xEF\xBB\xBFPMID- 2\nTI  - B\n"},
+      {"an empty export (its mark alone) joined before others",
+       "\xEF\xBB\xBF\xEF\xBB\xBFPMID- 1\nTI  - A long\n      title\n\n\xEF\xBB\xBF\xEF\xBB\xBFPMID- 2\nTI  - B\n"},
       {"no blank after the hyphen of a known tag", "PMID-1\nTI  -A long\n      title\nPMID-2\nTI  -B\n"},
   };
   // clang-format on
