@@ -39,6 +39,9 @@ struct Shape {
   const char* from;  // --from
   // Appends units to the input until it holds at least `bytes` bytes.
   std::function<std::string(std::size_t bytes)> make;
+  // One table of a million entries already at 1 MB: it outgrows the caches from the first
+  // step, so that step gets their allowance too (measured 1.85 quiet, 2.5 beside a fuzzer).
+  bool bigTable = false;
 };
 
 // `head`, then `unit(i)` for i = 0, 1, ... until `bytes` is reached, then `tail`.
@@ -81,7 +84,8 @@ const std::vector<Shape>& Shapes() {
       {"BibTeX fields of one length and first letter", "bibtex",
        [](std::size_t n) {
          return Repeat(n, "@misc{k, title = {Fields}", [](std::size_t i) { return ", f" + Letters(i) + " = {x}"; }, "}\n");
-       }},
+       },
+       true},
       {"BibTeX string redefined from itself", "bibtex",
        [](std::size_t n) {
          return Repeat(n, "@string{s = {}}\n", "@string{s = s # {xy}}\n",
@@ -337,7 +341,7 @@ int main(int argc, char** argv) {
           const double perByte = run.seconds / static_cast<double>(bytes[k]);
           const double before = std::max(previous.seconds, 0.005) / static_cast<double>(bytes[k - 1]);
           growth = std::max(growth, perByte / before);
-          const double allowed = sizes[k] > 8 * kMiB ? kMaxGrowthPastCaches : kMaxGrowth;
+          const double allowed = sizes[k] > 8 * kMiB || shape.bigTable ? kMaxGrowthPastCaches : kMaxGrowth;
           if (perByte / before > allowed) result = "time per byte grows";
         }
         peak = run.peak;
