@@ -3,6 +3,7 @@
 
 #include "text/html_markup.h"
 #include "text/person_name.h"
+#include "text/scan.h"
 
 namespace torvel {
 
@@ -49,7 +50,7 @@ bool ForEachListedName(TextView value, F f) {
 
 TextView EntryValues::Shown(TextView value) {
   const bool html = MayHoldHtml(value);
-  if (!html && value.find(u"  ") == TextView::npos) return value;
+  if (!html && FindDoubleSpace(value) == value.size()) return value;
   Text& text = read_.emplace_back();
   if (html) {
     AppendHtmlAsText(value, text);

@@ -35,6 +35,9 @@ bool IsDottedInitials(TextView word) {
 // The words that join a family name ("van der Berg", "de Souza", "zu Ermgassen").
 bool IsParticle(TextView word) {
   if (word.size() < 2 || word.size() > 5) return false;
+  // Every particle starts with one of these: most words are turned away by their first letter.
+  const char16_t first = LowerAscii(word[0]);
+  if (first != u'v' && first != u'd' && first != u'l' && first != u't' && first != u'z') return false;
   for (const TextView particle : {u"van", u"von", u"der", u"den", u"de", u"del", u"della", u"di",  u"da", u"das",
                                   u"dos", u"do",  u"du",  u"des", u"la", u"le",  u"ten",   u"ter", u"zu", u"vom"})
     if (SameTextAscii(word, particle)) return true;

@@ -80,8 +80,31 @@ inline std::size_t FindControlOrSeparator(TextView s, std::size_t from) {
     i += 8;
   }
 #endif
-  for (; i < n; ++i)
+  for (; i < n; ++i) {
+    // Most pieces a reference is written in are short and printable ASCII: one test each.
+    if (static_cast<char16_t>(p[i] - 0x20) < 0x5F) continue;
     if (IsControlOrSeparator(p[i])) return i;
+  }
+  return n;
+}
+
+/// The position of the first of two spaces in a row in `s`, or s.size() when there are none.
+inline std::size_t FindDoubleSpace(TextView s) {
+  const char16_t* p = s.data();
+  const std::size_t n = s.size();
+  std::size_t i = 0;
+#ifdef TORVEL_SSE2
+  const __m128i space = _mm_set1_epi16(u' ');
+  while (i + 9 <= n) {
+    const __m128i here = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), space);
+    const __m128i next = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1)), space);
+    const int mask = _mm_movemask_epi8(_mm_and_si128(here, next));
+    if (mask != 0) return i + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask))) / 2;
+    i += 8;
+  }
+#endif
+  for (; i + 1 < n; ++i)
+    if (p[i] == u' ' && p[i + 1] == u' ') return i;
   return n;
 }
 

@@ -5,6 +5,7 @@
 
 #include "support/test_support.h"
 #include "text/month_words.h"
+#include "text/scan.h"
 
 namespace torvel {
 namespace {
@@ -47,6 +48,27 @@ TEST(TextRules, MonthNamesInFullOrShort) {
     EXPECT_GT(MonthOfName(word), 0) << test::U8(word);
   for (const char16_t* word : {u"Mayday", u"Janu", u"Septem", u"Marching", u"Ma", u""})
     EXPECT_EQ(MonthOfName(word), 0) << test::U8(word);
+}
+
+// The vector scans, at every position across their 8-unit blocks and in the tail after them.
+TEST(TextRules, ScansFindTheFirstHitAnywhere) {
+  for (std::size_t n = 0; n <= 26; ++n) {
+    Text words(n, u'a');
+    for (std::size_t i = 1; i < n; i += 2) words[i] = u' ';  // single spaces: no hit
+    EXPECT_EQ(FindDoubleSpace(words), n) << n;
+    EXPECT_EQ(FindControlOrSeparator(words, 0), n) << n;
+    for (std::size_t at = 0; at + 1 < n; ++at) {
+      Text doubled(n, u'a');
+      doubled[at] = doubled[at + 1] = u' ';
+      EXPECT_EQ(FindDoubleSpace(doubled), at) << n << " " << at;
+    }
+    for (std::size_t at = 0; at < n; ++at)
+      for (const char16_t c : {u'\x01', u'\x1b', u'\x7f', u'\x9f', u'\u2028', u'\u2029'}) {
+        Text controlled(n, u'\t');  // the tab is no control here
+        controlled[at] = c;
+        EXPECT_EQ(FindControlOrSeparator(controlled, 0), at) << n << " " << at;
+      }
+  }
 }
 
 TEST(TextRules, IntegerConversion) {
